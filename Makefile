@@ -1,0 +1,30 @@
+# Thin front: installs what is missing, then drives CMake and CTest.
+BUILD     ?= build
+SAN_BUILD ?= build-san
+JOBS      ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: deps configure build demo check sanitize clean
+
+deps:
+	@./deps/install.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_ROOT=$(CURDIR)/$(BUILD)/stage
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	cmake --build $(BUILD) --target demo
+
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_ROOT=$(CURDIR)/$(SAN_BUILD)/stage
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

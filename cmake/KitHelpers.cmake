@@ -1,0 +1,105 @@
+# Helpers every component uses to add its targets, tests and fixtures.
+
+set(KIT_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+set(KIT_REPO_DIR "${CMAKE_SOURCE_DIR}")
+
+# Warnings, language level and include roots for one of our own targets.
+function(kit_target_defaults target)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${KIT_REPO_DIR}" "${KIT_GENERATED_DIR}")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${target} PRIVATE "${KIT_REPO_DIR}" "${KIT_GENERATED_DIR}")
+  target_compile_features(${target} PRIVATE cxx_std_17)
+endfunction()
+
+function(_kit_test_environment out)
+  set(env
+    "KIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "KIT_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    "KIT_STAGE_DIR=${KIT_STAGE_DIR}")
+  if(KIT_SANITIZE)
+    list(APPEND env "KIT_SANITIZE=1")
+  endif()
+  set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# kit_add_gtest(<name> SOURCES ... [LIBS ...] [ENV ...] [LABELS ...])
+function(kit_add_gtest name)
+  if(NOT KIT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  kit_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KIT_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    KIT_STAGE_DIR="${KIT_STAGE_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  _kit_test_environment(env)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# kit_add_script_test(<name> SCRIPT <path> [ARGS ...] [ENV ...]
+#                     [DEPENDS_TARGETS ...] [LABELS ...])
+# Each target of DEPENDS_TARGETS reaches the script as KIT_TARGET_<target>.
+function(kit_add_script_test name)
+  if(NOT KIT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SCRIPT" "ARGS;ENV;DEPENDS_TARGETS;LABELS" ${ARGN})
+  get_filename_component(script "${ARG_SCRIPT}" ABSOLUTE)
+  if(script MATCHES "\\.py$")
+    set(runner /usr/bin/python3)
+  else()
+    set(runner /bin/bash)
+  endif()
+  _kit_test_environment(env)
+  foreach(target IN LISTS ARG_DEPENDS_TARGETS)
+    string(MAKE_C_IDENTIFIER "${target}" var)
+    list(APPEND env "KIT_TARGET_${var}=$<TARGET_FILE:${target}>")
+  endforeach()
+  add_test(NAME ${name} COMMAND ${runner} "${script}" ${ARG_ARGS}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# kit_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(kit_add_benchmark name)
+  if(NOT KIT_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  kit_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    KIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KIT_STAGE_DIR="${KIT_STAGE_DIR}")
+endfunction()
+
+# kit_stage(<target> <dest-dir-in-stage> <files...>): copy fixtures into the
+# staging tree at build time (dest-dir is the absolute system path, e.g. /usr/lib/mrv).
+function(kit_stage target dest)
+  set(outputs)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(src "${file}" ABSOLUTE)
+    get_filename_component(base "${file}" NAME)
+    set(out "${KIT_STAGE_DIR}${dest}/${base}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${KIT_STAGE_DIR}${dest}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${src}" "${out}"
+      DEPENDS "${src}" VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
