@@ -1,0 +1,71 @@
+// iconv module FujitsuJEF-kana-face_TO_eucJP: Fujitsu JEF (kana face) to
+// EUC-JP. Reads the shift bytes 0x28 and 0x29; single bytes go through the
+// katakana variant of the EBCDIC table.
+#include "iconv/ebcdic_tables.h"
+#include "iconv/icv_frame.h"
+#include "iconv/jef_decode.h"
+#include "iconv/user_defined.h"
+
+namespace {
+
+using icv::in_range;
+using icv::Step;
+
+struct JefToEuc {
+  static constexpr int kShiftToSingle = -1;  // writes nothing on reset
+
+  static Step step(const std::uint8_t* in, std::size_t left, int mode) {
+    Step s;
+    const unsigned b0 = in[0];
+    if (b0 == jef::kShiftDouble || b0 == jef::kShiftSingle) {
+      s.used = 1;
+      s.mode = b0 == jef::kShiftDouble ? icv::kDoubleByte : icv::kSingleByte;
+      return s;
+    }
+    s.mode = mode;
+    if (mode == icv::kSingleByte) {
+      s.used = 1;
+      const unsigned a = ebcdic::kEtoaKana[b0];
+      if (a < 0x80 || in_range(a, 0x80, 0x8D) || in_range(a, 0x90, 0x9F)) {
+        s.out.put(a);
+      } else if (in_range(a, 0xA1, 0xDF)) {
+        s.out.put(0x8E);
+        s.out.put(a);
+      } else {
+        s.out.put('?');
+      }
+      return s;
+    }
+    if (left < 2) return Step::fail(EINVAL);
+    const jef::Code c = jef::classify(b0, in[1]);
+    if (c.error) return Step::fail(c.error);
+    s.used = 2;
+    switch (c.kind) {
+      case jef::Kind::kSpace:
+        s.out.put16(0xA1A1);
+        break;
+      case jef::Kind::kX0208:
+        s.out.put16(c.value);
+        break;
+      case jef::Kind::kUserDefined:
+        udc::put_euc(s.out, c.value);
+        break;
+      case jef::Kind::kTable:
+        if (c.value == jef::kNoEntry) {
+          s.out.put16(0xA2AE);
+        } else if (jef::is_x0208_entry(c.value)) {
+          s.out.put16(c.value);
+        } else {
+          s.out.put(0x8F);
+          s.out.put(c.value >> 8);
+          s.out.put((c.value & 0xFF) | 0x80);
+        }
+        break;
+    }
+    return s;
+  }
+};
+
+}  // namespace
+
+ICV_DEFINE_ENTRY_POINTS(JefToEuc)
