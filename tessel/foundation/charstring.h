@@ -21,6 +21,7 @@ struct StringRef {
 };
 
 class SubString;
+class Regexp;
 
 class string : public hashable {
  public:
@@ -98,6 +99,11 @@ class string : public hashable {
   int find_first_not_of(const char* set, unsigned pos = 0) const;
   int find_last_of(const char* set, unsigned pos = 0) const;
   int find_last_not_of(const char* set, unsigned pos = 0) const;
+
+  // Regular-expression searches, positions counted from the start of the text.
+  SubString operator()(const Regexp& re, unsigned start = 0) const;
+  int find(const Regexp& re, unsigned* len, unsigned start = 0) const;
+  int find(const Regexp& re, unsigned start = 0) const;
 
   virtual int compare(const string& s) const;
   int compare(const string& s, unsigned pos, unsigned len) const;

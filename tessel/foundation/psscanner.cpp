@@ -45,15 +45,9 @@ PSScanner::PSScanner() {
   }
 }
 
-PSScanner::PSScanner(const filename& name) : PSScanner() {
-  try {
-    assign(name);
-  } catch (...) {
-    delete[] readBuffer_;
-    delete[] tokenBuffer_;
-    throw;
-  }
-}
+// The object is complete once the delegated constructor returns, so a
+// failing assign is cleaned up by the destructor.
+PSScanner::PSScanner(const filename& name) : PSScanner() { assign(name); }
 
 PSScanner::~PSScanner() {
   close();
