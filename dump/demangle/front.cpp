@@ -20,7 +20,12 @@ using DemangleFn = int (*)(const char*, char*, size_t);
 // exports generic names (yylex, yyparse, demangle) that would otherwise win.
 // The sanitizer runtime cannot load libraries that way, so its builds fall
 // back to ordinary binding.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUMP_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DUMP_UNDER_ASAN)
 constexpr int kOwnBinding = 0;
 #else
 constexpr int kOwnBinding = RTLD_DEEPBIND;
