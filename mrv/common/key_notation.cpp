@@ -1,0 +1,82 @@
+// Key notation shared by the conversion methods' keybind.dat readers.
+#include "mrv/common/key_notation.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace mrv_keys {
+
+void skip_blanks(const std::string& line, size_t& pos) {
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+}
+
+std::string strip_comment(std::string line) {
+  size_t hash = line.find('#');
+  if (hash != std::string::npos) line.erase(hash);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+bool contains_every_char(const std::string& line, const char* pattern) {
+  for (const char* p = pattern; *p; ++p)
+    if (line.find(*p) == std::string::npos) return false;
+  return true;
+}
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+int hex_digit(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
+ParsedKey read_key(const std::string& line, size_t& pos, Notation notation) {
+  ParsedKey key;
+  if (pos >= line.size()) {
+    key.error = KeyError::kEndOfLine;
+    return key;
+  }
+  char c = line[pos];
+  if (c == 'F') {
+    ++pos;
+    if (pos >= line.size() || !is_digit(line[pos])) {
+      key.error = KeyError::kBadFunctionKey;
+      return key;
+    }
+    unsigned n = static_cast<unsigned>(line[pos++] - '0');
+    if (pos < line.size() && is_digit(line[pos])) n = n * 10 + static_cast<unsigned>(line[pos++] - '0');
+    key.code = top_func(n);
+    return key;
+  }
+  if (c == '^' && pos + 1 < line.size()) {
+    key.code = static_cast<unsigned char>(line[pos + 1]) ^ 0x40u;
+    pos += 2;
+    return key;
+  }
+  if (notation == Notation::kChinese && c == '\\' && pos + 1 < line.size()) {
+    if (line[pos + 1] == 'x' && pos + 2 < line.size() && hex_digit(line[pos + 2]) >= 0) {
+      pos += 2;
+      unsigned v = 0;
+      for (int i = 0; i < 2 && pos < line.size() && hex_digit(line[pos]) >= 0; ++i)
+        v = v * 16 + static_cast<unsigned>(hex_digit(line[pos++]));
+      key.code = v;
+      return key;
+    }
+    if (line[pos + 1] >= '0' && line[pos + 1] <= '7') {
+      ++pos;
+      unsigned v = 0;
+      for (int i = 0; i < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7'; ++i)
+        v = v * 8 + static_cast<unsigned>(line[pos++] - '0');
+      key.code = v;
+      return key;
+    }
+  }
+  key.code = static_cast<unsigned char>(c);
+  ++pos;
+  return key;
+}
+
+}  // namespace mrv_keys

@@ -1,0 +1,42 @@
+// The key notation of the conversion methods' key-binding files, shared by
+// the Korean and the Traditional Chinese readers where the two agree.
+//   Fn      function key n (one or two decimal digits): 0x8000F000 + n
+//   ^c      control key: c with bit 0x40 flipped (^N is 0x0E)
+//   c       any other character stands for itself
+// The Traditional Chinese files also accept \xHH (hexadecimal) and \ooo
+// (octal, one to three digits).
+#ifndef MRV_COMMON_KEY_NOTATION_H
+#define MRV_COMMON_KEY_NOTATION_H
+
+#include <cstdint>
+#include <string>
+
+namespace mrv_keys {
+
+enum class Notation { kKorean, kChinese };
+
+enum class KeyError { kNone, kEndOfLine, kBadFunctionKey };
+
+struct ParsedKey {
+  uint32_t code = 0;
+  KeyError error = KeyError::kNone;
+};
+
+// Reads one key of a special-key line at `pos` (after any '=' and blanks
+// have been skipped) and advances `pos` past it.
+ParsedKey read_key(const std::string& line, size_t& pos, Notation notation);
+
+// Skips blanks (spaces and tabs).
+void skip_blanks(const std::string& line, size_t& pos);
+
+// Removes a '#' comment and the line end.
+std::string strip_comment(std::string line);
+
+// True when every character of `pattern` occurs somewhere in `line`.
+bool contains_every_char(const std::string& line, const char* pattern);
+
+inline uint32_t top_func(unsigned n) { return 0x8000F000u + n; }
+
+}  // namespace mrv_keys
+
+#endif
