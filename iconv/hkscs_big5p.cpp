@@ -1,0 +1,68 @@
+// iconv modules zh_HK.hkscs%zh_TW-big5p (HKSCS to Big5+) and
+// zh_TW-big5p%zh_HK.hkscs (Big5+ to HKSCS): one source over two tables,
+// chosen at build time. Each two-byte character is looked up in a sorted
+// table of code pairs; single bytes pass through.
+#include "iconv/pair_frame.h"
+
+#if defined(ICV_HKSCS_TO_BIG5P)
+#include "iconv/hkscs_big5p_tab.h"
+#define ICV_PAIR_TABLE hkscs_big5p_tab
+#elif defined(ICV_BIG5P_TO_HKSCS)
+#include "iconv/big5p_hkscs_tab.h"
+#define ICV_PAIR_TABLE big5p_hkscs_tab
+#else
+#error "choose the direction: ICV_HKSCS_TO_BIG5P or ICV_BIG5P_TO_HKSCS"
+#endif
+
+namespace {
+
+constexpr std::size_t kEntries = sizeof ICV_PAIR_TABLE / sizeof ICV_PAIR_TABLE[0];
+
+std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
+  while (b.inLeft() > 0 && b.outLeft() > 0) {
+    const std::uint8_t byte = b.peek();
+    if (st->scanner == 0) {
+      if (byte & 0x80) {
+        st->lead = byte;
+        st->scanner = 1;
+      } else {
+        b.put(byte);
+      }
+      b.consume();
+      continue;
+    }
+    if (byte < 0x40 || byte == 0xFF) {
+      // The lead is dropped; the input stays at the byte that failed, which
+      // may well be a character of its own.
+      st->scanner = 0;
+      return icvpair::fail(EILSEQ);
+    }
+    if (!icvpair::put_pair(b, st->lead, byte, ICV_PAIR_TABLE, kEntries)) return icvpair::fail(E2BIG);
+    st->trail = byte;
+    st->scanner = 0;
+    b.consume();
+  }
+  if (b.inLeft() > 0) return icvpair::fail(E2BIG);
+  // A lead byte at the very end is kept for the next call, and reported so
+  // that a caller at the end of its text knows a character was cut off.
+  if (st->scanner != 0) return icvpair::fail(EINVAL);
+  return 0;
+}
+
+}  // namespace
+
+ICV_EXPORT void* _icv_open() { return icvpair::open_state(); }
+
+ICV_EXPORT void _icv_close(void* cd) { icvpair::close_state(cd); }
+
+ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft) {
+  if (!cd || cd == reinterpret_cast<void*>(-1)) return icvpair::fail(EBADF);
+  auto* st = static_cast<icvpair::icv_pair_state*>(cd);
+  st->error = 0;
+  if (!inbuf || !*inbuf) {
+    st->scanner = 0;  // a held lead byte is dropped
+    return 0;
+  }
+  icvpair::Buffers b(inbuf, inleft, outbuf, outleft);
+  return convert(st, b);
+}

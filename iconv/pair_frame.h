@@ -1,0 +1,106 @@
+// The frame of the Chinese code-pair converters: a state that keeps a lead
+// byte across calls, the three entry points' common checks, and writing one
+// looked-up pair ("__" for a character without a counterpart).
+#ifndef ICONV_PAIR_FRAME_H
+#define ICONV_PAIR_FRAME_H
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "iconv/code_pair.h"
+
+#define ICV_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace icvpair {
+
+struct icv_pair_state {
+  std::uint8_t lead = 0;
+  std::uint8_t trail = 0;
+  std::int16_t scanner = 0;  // 0 no lead, 1 lead held; GBK also 2 and 3
+  int error = 0;
+};
+
+inline void* open_state() {
+  auto* st = new (std::nothrow) icv_pair_state;
+  if (!st) {
+    errno = ENOMEM;
+    return reinterpret_cast<void*>(-1);
+  }
+  return st;
+}
+
+inline void close_state(void* cd) {
+  if (!cd || cd == reinterpret_cast<void*>(-1)) {
+    errno = EBADF;
+    return;
+  }
+  delete static_cast<icv_pair_state*>(cd);
+}
+
+// The caller's buffers, stored back on every return.
+class Buffers {
+ public:
+  Buffers(char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft)
+      : inbuf_(inbuf), inleft_(inleft), outbuf_(outbuf), outleft_(outleft),
+        in_(reinterpret_cast<const std::uint8_t*>(*inbuf)), inLeft_(inleft ? *inleft : 0),
+        out_(outbuf && outleft && *outbuf ? reinterpret_cast<std::uint8_t*>(*outbuf) : nullptr),
+        outLeft_(out_ ? *outleft : 0) {}
+  ~Buffers() {
+    *inbuf_ = reinterpret_cast<char*>(const_cast<std::uint8_t*>(in_));
+    if (inleft_) *inleft_ = inLeft_;
+    if (out_) {
+      *outbuf_ = reinterpret_cast<char*>(out_);
+      *outleft_ = outLeft_;
+    }
+  }
+  Buffers(const Buffers&) = delete;
+  Buffers& operator=(const Buffers&) = delete;
+
+  std::size_t inLeft() const { return inLeft_; }
+  std::size_t outLeft() const { return outLeft_; }
+  std::uint8_t peek() const { return *in_; }
+  void consume() {
+    ++in_;
+    --inLeft_;
+  }
+  void put(std::uint8_t b) {
+    *out_++ = b;
+    --outLeft_;
+  }
+
+ private:
+  char** inbuf_;
+  std::size_t* inleft_;
+  char** outbuf_;
+  std::size_t* outleft_;
+  const std::uint8_t* in_;
+  std::size_t inLeft_;
+  std::uint8_t* out_;
+  std::size_t outLeft_;
+};
+
+// Writes the partner of lead/trail, or "__"; false (E2BIG) when fewer than
+// two output bytes are free.
+inline bool put_pair(Buffers& b, unsigned lead, unsigned trail, const code_pair* table, std::size_t entries) {
+  if (b.outLeft() < 2) return false;
+  const long i = binsearch((lead << 8) | trail, table, entries);
+  if (i < 0) {
+    b.put('_');
+    b.put('_');
+  } else {
+    b.put(static_cast<std::uint8_t>(table[i].value >> 8));
+    b.put(static_cast<std::uint8_t>(table[i].value & 0xFF));
+  }
+  return true;
+}
+
+inline std::size_t fail(int err) {
+  errno = err;
+  return static_cast<std::size_t>(-1);
+}
+
+}  // namespace icvpair
+
+#endif

@@ -1,0 +1,200 @@
+// The Japanese modules against glibc over every code: the single-byte EBCDIC
+// tables against IBM500 and IBM290, the IBM converters against IBM939 (with
+// EUC-JP-MS and CP932 on the other side), and the JEF converters over every
+// JIS X 0208 cell. The differences that are the modules' own choices are
+// listed as data, each with its reason; anything else fails.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "iconv/ebcdic_tables.h"
+#include "iconv/jef_tables.h"
+#include "iconv/jp_code_tables.h"
+#include "iconv/tests/icv_harness.h"
+
+namespace {
+
+using icvtest::hex;
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s += static_cast<char>(b);
+  return s;
+}
+
+// Our etoa value of one byte in UTF-8: ASCII and C1 as they are, katakana
+// as the full-width letter (glibc's IBM290 decodes to full width).
+std::string as_utf8(unsigned value, bool fullWidthKana) {
+  if (value >= 0xA1 && value <= 0xDF) {
+    std::string euc = bytes({0x8E, int(value)});
+    if (fullWidthKana) {
+      const unsigned e = jp::halfkana2zenkakue[value - 0xA1];
+      euc = bytes({int(e >> 8), int(e & 0xFF)});
+    }
+    return icvtest::glibc("UTF-8", "EUC-JP", euc).out;
+  }
+  return icvtest::glibc("UTF-8", "ISO-8859-1", std::string(1, char(value))).out;
+}
+
+void compare_single_bytes(const std::array<std::uint16_t, 256>& etoa, const char* codePage,
+                          const std::map<unsigned, const char*>& listed, bool fullWidthKana) {
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto peer = icvtest::glibc("UTF-8", codePage, std::string(1, char(b)));
+    const bool mine = etoa[b] != ebcdic::kNo;
+    if (listed.count(b)) {
+      EXPECT_NE(mine ? as_utf8(etoa[b], fullWidthKana) : "", peer.ok ? peer.out : "")
+          << codePage << " byte " << std::hex << b << " is listed but agrees";
+      continue;
+    }
+    if (!mine) {
+      // The Japanese variants have no Latin-1 letters and no SS2/SS3: glibc
+      // gives a character beyond ASCII (two UTF-8 bytes) or none.
+      EXPECT_TRUE(!peer.ok || peer.out.size() > 1) << codePage << " byte " << std::hex << b << " glibc "
+                                                     << hex(peer.out);
+      continue;
+    }
+    ASSERT_TRUE(peer.ok) << codePage << " byte " << std::hex << b;
+    EXPECT_EQ(hex(as_utf8(etoa[b], fullWidthKana)), hex(peer.out)) << codePage << " byte " << std::hex << b;
+  }
+}
+
+TEST(JpAgainstGlibc, LatinEbcdicAgainstIbm500) {
+  const std::map<unsigned, const char*> listed = {
+      {0x6A, "the Japanese Latin page has VERTICAL LINE here, IBM500 BROKEN BAR"},
+      {0xBB, "IBM500 has VERTICAL LINE here, the Japanese page at 0x6A"},
+      {0xE1, "the Japanese page keeps the C1 control 0x9F here, IBM500 DIVISION SIGN"},
+  };
+  compare_single_bytes(ebcdic::kEtoaLatin, "IBM500", listed, false);
+}
+
+TEST(JpAgainstGlibc, KatakanaEbcdicAgainstIbm290) {
+  std::map<unsigned, const char*> listed = {
+      {0x5B, "REVERSE SOLIDUS in the JEF/JIPS page, YEN SIGN in IBM290"},
+      {0xA1, "TILDE in the JEF/JIPS page, OVERLINE in IBM290"},
+  };
+  // The JEF/JIPS katakana page adds the lower-case letters and a few
+  // brackets on cells IBM290 leaves empty.
+  for (unsigned b : {0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75,
+                     0x76, 0x77, 0x78, 0x80, 0x8B, 0x9B, 0xAB, 0xB0, 0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8,
+                     0xB9, 0xC0, 0xD0})
+    listed[b] = "cell empty in IBM290";
+  compare_single_bytes(ebcdic::kEtoaKana, "IBM290", listed, true);
+}
+
+// ibmj_TO_eucJP over every double-byte code against glibc IBM939 ->
+// EUC-JP-MS.
+TEST(JpAgainstGlibc, IbmToEucAgainstIbm939) {
+  auto conv = icvtest::open("ibmj", "eucJP");
+  int same = 0, geta = 0, userDefined = 0;
+  for (unsigned b0 = 0x40; b0 <= 0x7F; ++b0) {
+    for (unsigned b1 = 0x40; b1 <= 0xFE; ++b1) {
+      const std::string code = bytes({0x0E, int(b0), int(b1), 0x0F});
+      icvload::Converter& c = *conv;
+      c.reset(nullptr, nullptr);
+      const icvtest::Call r = icvtest::call(c, code);
+      const auto peer = icvtest::glibc("EUC-JP-MS", "IBM939", code);
+      SCOPED_TRACE(hex(code) + " -> " + hex(r.out) + " glibc " + (peer.ok ? hex(peer.out) : "none"));
+      if (r.error) {
+        // Malformed for the module: 0x40 with another byte, a second byte 0x40.
+        EXPECT_EQ(r.error, EILSEQ);
+        EXPECT_TRUE(b1 == 0x40 || b0 == 0x40);
+        continue;
+      }
+      if (peer.ok && peer.out == r.out) {
+        ++same;
+      } else if (r.out == bytes({0xA2, 0xAE})) {
+        // The geta mark where glibc has no EUC-JP-MS form.
+        EXPECT_FALSE(peer.ok);
+        ++geta;
+      } else {
+        // User-defined rows: glibc goes through the private-use area, which
+        // EUC-JP-MS places in the same user-defined rows only for the first
+        // 1880 characters; the rest have no EUC-JP form.
+        EXPECT_GE(b0, 0x69u);
+        ++userDefined;
+      }
+    }
+  }
+  EXPECT_GT(same, 7000);
+  RecordProperty("same", same);
+  RecordProperty("geta", geta);
+  RecordProperty("userDefined", userDefined);
+}
+
+// PCK_TO_ibmj over every two-byte Shift-JIS code against glibc CP932 ->
+// IBM939.
+TEST(JpAgainstGlibc, PckToIbmAgainstIbm939) {
+  auto conv = icvtest::open("PCK", "ibmj");
+  int same = 0, geta = 0;
+  for (unsigned b0 = 0x81; b0 <= 0xFC; ++b0) {
+    if (b0 >= 0xA0 && b0 <= 0xDF) continue;
+    for (unsigned b1 = 0x40; b1 <= 0xFC; ++b1) {
+      if (b1 == 0x7F) continue;
+      const std::string code = bytes({int(b0), int(b1)});
+      conv->reset(nullptr, nullptr);
+      const icvtest::Call r = icvtest::call(*conv, code);
+      ASSERT_EQ(r.error, 0) << hex(code);
+      const std::string mine = r.out + "\x0F";  // glibc closes with SI
+      const auto peer = icvtest::glibc("IBM939", "CP932", code);
+      SCOPED_TRACE(hex(code) + " -> " + hex(mine) + " glibc " + (peer.ok ? hex(peer.out) : "none"));
+      if (peer.ok && peer.out == mine) {
+        ++same;
+      } else if (r.out == bytes({0x0E, 0x44, 0x7D})) {
+        // The geta mark: glibc has no IBM939 form, or the row has no table
+        // (NEC row 13 at 0x87, rows 0x85, 0x86, 0xEB to 0xEF).
+        EXPECT_TRUE(!peer.ok || (b0 >= 0x85 && b0 <= 0x87) || (b0 >= 0xEB && b0 <= 0xEF));
+        ++geta;
+      } else {
+        ADD_FAILURE() << "unlisted difference";
+      }
+    }
+  }
+  EXPECT_GT(same, 7000);
+}
+
+// Every JIS X 0208 cell through JEF and back, and JEF to Shift-JIS against
+// glibc's EUC-JP -> SHIFT_JIS.
+TEST(JpAgainstGlibc, JefRoundTripOverJisX0208) {
+  auto toJef = icvtest::open("eucJP", "FujitsuJEF-kana-face");
+  auto toEuc = icvtest::open("FujitsuJEF-kana-face", "eucJP");
+  auto toPck = icvtest::open("FujitsuJEF-kana-face", "PCK");
+  for (unsigned b0 = 0xA1; b0 <= 0xF3; ++b0) {
+    for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
+      const std::string euc = bytes({int(b0), int(b1)});
+      const icvtest::Whole jef = icvtest::whole("eucJP", "FujitsuJEF-kana-face", euc);
+      ASSERT_EQ(jef.error, 0);
+      const icvtest::Whole back = icvtest::whole("FujitsuJEF-kana-face", "eucJP", jef.out);
+      EXPECT_EQ(hex(back.out), hex(euc)) << hex(jef.out);
+      const auto peer = icvtest::glibc("SHIFT_JIS", "EUC-JP", euc);
+      if (peer.ok) {
+        const icvtest::Whole pck = icvtest::whole("FujitsuJEF-kana-face", "PCK", jef.out);
+        EXPECT_EQ(hex(pck.out), hex(peer.out)) << hex(euc);
+      }
+    }
+  }
+}
+
+// The JEF row tables from the join: the reference's telling rows hold.
+// Where the join finds more partners than the reference (jef4j also maps
+// the 1983 changed-glyph forms), the counts are larger: row 0xB0 of JIS X
+// 0212 -> JEF has 33 empty entries against the reference's 42, and JEF row
+// 0x70 holds 58 entries against eight.
+TEST(JpAgainstGlibc, JefTablesTellingRows) {
+  const auto& x0212 = jef_tables::kX0212Rows[0xB0 - jef_tables::kX0212First];
+  EXPECT_EQ(x0212[0xA1 - 0xA1], 0x41A1);
+  EXPECT_EQ(x0212[0xA5 - 0xA1], 0x41A8);
+  for (unsigned i = 0xA2; i <= 0xA4; ++i) EXPECT_EQ(x0212[i - 0xA1], 0xFFFF);
+  int empty = 0;
+  for (auto v : x0212) empty += v == 0xFFFF;
+  EXPECT_EQ(empty, 33);
+  const auto& row41 = jef_tables::kJefRows[0x41 - jef_tables::kJefFirst];
+  EXPECT_EQ(row41[0xA1 - 0xA1], 0xB021);
+  EXPECT_EQ(row41[0xA3 - 0xA1], 0xB028);
+  const auto& row70 = jef_tables::kJefRows[0x70 - jef_tables::kJefFirst];
+  EXPECT_EQ(row70[0xA5 - 0xA1], 0xED5D);
+  int filled = 0;
+  for (auto v : row70) filled += v != 0xFFFF;
+  EXPECT_EQ(filled, 58);
+}
+
+}  // namespace
