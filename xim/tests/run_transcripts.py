@@ -43,7 +43,7 @@ def play(engine, script_path):
             os.makedirs(os.path.join(home, ".Xlocale"))
             shutil.copy(os.path.join(os.path.dirname(script_path), directives["user-prop"]),
                         os.path.join(home, ".Xlocale", "IM.prop"))
-        env = dict(os.environ, HOME=home, LOCPATH=os.path.join(BINARY, "locale"),
+        env = dict(os.environ, HOME=home, LOCPATH=os.environ["XIM_LOCPATH"],
                    LC_ALL=directives["locale"])
         stage_plugin(directives["plugin"])
         try:
