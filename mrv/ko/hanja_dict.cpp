@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "kit/root.h"
 
@@ -85,13 +86,33 @@ class DictionaryFile {
   const unsigned char* bytes_ = nullptr;
 };
 
+// Brent's cycle detection over a chain of offsets, in constant memory.
+class LoopGuard {
+ public:
+  // True when `offset` closes a loop of the chain walked so far.
+  bool revisits(uint32_t offset) {
+    if (offset == saved_) return true;
+    if (++steps_ == power_) {
+      saved_ = offset;
+      power_ *= 2;
+      steps_ = 0;
+    }
+    return false;
+  }
+
+ private:
+  uint32_t saved_ = 0;
+  size_t power_ = 1, steps_ = 0;
+};
+
 // get_hangulnode: the offset of the key node whose whole text is `word`.
 uint32_t get_hangulnode(const DictionaryFile& file, const char* word) {
   size_t word_length = std::strlen(word);
   uint32_t offset = file.table(hash(word));
   Node n;
+  LoopGuard loop;
   for (size_t steps = 0; offset != 0 && steps < file.max_steps(); ++steps) {
-    if (!file.node(offset, &n)) return 0;
+    if (loop.revisits(offset) || !file.node(offset, &n)) return 0;
     if (n.key && n.length == word_length && std::memcmp(n.text, word, word_length) == 0)
       return offset;
     offset = n.next;
@@ -164,7 +185,9 @@ int get_hanja_from_file(const std::string& path, const char* word, int skip, int
   file.node(offset, &n);
   offset = n.next;
   int number = 0;
-  for (size_t steps = 0; offset != 0 && steps < file.max_steps(); ++steps) {
+  // A word's hanja are few: remember each node, so a loop adds nothing twice.
+  std::unordered_set<uint32_t> visited;
+  while (offset != 0 && *count < max && visited.insert(offset).second) {
     if (!file.node(offset, &n) || n.key) break;
     ++number;
     // Hanja longer than an entry holds are skipped rather than cut.
