@@ -1,0 +1,244 @@
+// The dumper's driver: one operand at a time (an ELF file or an ar archive
+// of ELF members), the archive passes and the section pass that calls the
+// listings.  Files are read through libelf.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "dump/src/dumper.h"
+
+namespace dumper {
+
+const char* ElfView::string_at(size_t strtab_index, size_t offset) const {
+  const char* s = elf_strptr(elf, strtab_index, offset);
+  return s ? s : "";
+}
+
+std::vector<const Section*> all_sections(const ElfView& view) {
+  std::vector<const Section*> list;
+  list.reserve(view.sections.size());
+  for (const Section& s : view.sections) list.push_back(&s);
+  return list;
+}
+
+bool read_sections(ElfView& view) {
+  const Run& run = *view.run;
+  size_t shnum = 0, shstrndx = 0;
+  if (elf_getshdrnum(view.elf, &shnum) != 0 || elf_getshdrstrndx(view.elf, &shstrndx) != 0) {
+    libelf_message(run, view.file);
+    return false;
+  }
+  view.sections.clear();
+  view.last_symtab = view.last_dynsym = nullptr;
+  if (shnum <= 1) return true;
+  try {
+    view.sections.resize(shnum - 1);
+  } catch (const std::bad_alloc&) {
+    message(run, "%s: cannot calloc space\n", view.file);
+    return false;
+  }
+  for (size_t i = 1; i < shnum; ++i) {
+    Section& s = view.sections[i - 1];
+    s.index = i;
+    s.scn = elf_getscn(view.elf, i);
+    if (!s.scn || !gelf_getshdr(s.scn, &s.shdr)) {
+      libelf_message(run, view.file);
+      view.sections.resize(i - 1);
+      return false;
+    }
+    s.name = view.string_at(shstrndx, s.shdr.sh_name);
+  }
+  for (const Section& s : view.sections) {
+    if (s.shdr.sh_type == SHT_SYMTAB) view.last_symtab = &s;
+    if (s.shdr.sh_type == SHT_DYNSYM) view.last_dynsym = &s;
+  }
+  return true;
+}
+
+void section_pass(ElfView& view) {
+  if (!read_sections(view)) return;
+  const Options& o = view.run->opt;
+  std::vector<const Section*> all = all_sections(view);
+  if (o.section_headers) dump_section_headers(view);
+  // A file with only .dynsym lists no symbols here.
+  if ((o.symbols || o.symbol_range.given) && view.last_symtab) dump_symbols(view, view.last_symtab);
+  if (o.strings) dump_strings(view, all.data(), all.size());
+  if (o.relocations) dump_relocations(view, all.data(), all.size());
+  if (o.dynamic) dump_dynamic(view, all.data(), all.size());
+  if (o.contents) dump_contents(view);
+}
+
+namespace {
+
+size_t program_header_count(Elf* elf) {
+  size_t n = 0;
+  return elf_getphdrnum(elf, &n) == 0 ? n : 0;
+}
+
+// One ELF file or member: header, program headers, section pass.
+bool dump_elf(Run& run, Elf* elf, const char* file) {
+  ElfView view;
+  view.run = &run;
+  view.file = file;
+  view.elf = elf;
+  if (!read_elf_header(view)) return false;
+  if (run.opt.program_headers) dump_exec_header(view, program_header_count(elf));
+  if (run.opt.sec_work) section_pass(view);
+  return true;
+}
+
+void dump_archive_symbols(Run& run, Elf* archive, const char* path) {
+  size_t n = 0;
+  Elf_Arsym* syms = elf_getarsym(archive, &n);
+  if (!syms || n == 0) {
+    message(run, "%s: no archive symbol table\n", path);
+    return;
+  }
+  std::printf("%s:\n", path);
+  if (!run.opt.no_headings) {
+    std::printf("     **** ARCHIVE SYMBOL TABLE ****\n");
+    std::printf("%-8s %s\n\n", "Offset", "Name");
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (syms[i].as_off == 0) continue;
+    std::printf("%-8.8lx %s\n", static_cast<unsigned long>(syms[i].as_off), syms[i].as_name ? syms[i].as_name : "");
+  }
+}
+
+bool is_special_member(const char* name) { return std::strcmp(name, "/") == 0 || std::strcmp(name, "//") == 0; }
+
+void print_member_header(Run& run, const char* path, const Elf_Arhdr* h) {
+  std::printf("%s[%s]:\n", path, h->ar_name);
+  if (run.opt.verbose) {
+    char date[60];
+    time_t when = h->ar_date;
+    struct tm* tm = std::localtime(&when);
+    if (!tm) {
+      // A date the C library cannot convert is shown as its number.
+      std::snprintf(date, sizeof date, "%lld", static_cast<long long>(when));
+    } else if (std::strftime(date, sizeof date, "%b %d %H:%M:%S %Y", tm) == 0) {
+      message(run, "%s: don't have enough space to store the date\n", path);
+      std::exit(kExitDate);
+    }
+    std::printf("\t%s %6d %6d 0%.6ho 0x%.8lx %-s\n\n", date, static_cast<int>(h->ar_uid), static_cast<int>(h->ar_gid),
+                static_cast<unsigned short>(h->ar_mode), static_cast<unsigned long>(h->ar_size), h->ar_name);
+  } else {
+    std::printf("\t0x%.8lx  %6d  %6d  0%.6ho  0x%.8lx  %-s\n\n", static_cast<unsigned long>(h->ar_date),
+                static_cast<int>(h->ar_uid), static_cast<int>(h->ar_gid), static_cast<unsigned short>(h->ar_mode),
+                static_cast<unsigned long>(h->ar_size), h->ar_name);
+  }
+}
+
+void archive_header_pass(Run& run, int fd, Elf* archive, const char* path) {
+  // The index is printed once per archive, or its absence reported.
+  if (run.opt.archive_symbols) dump_archive_symbols(run, archive, path);
+  elf_errno();  // a missing index is no error of the pass
+  bool heading = false;
+  Elf_Cmd cmd = ELF_C_READ;
+  while (Elf* member = elf_begin(fd, cmd, archive)) {
+    Elf_Arhdr* h = elf_getarhdr(member);
+    if (!h) {
+      libelf_message(run, path);
+      elf_end(member);
+      return;
+    }
+    if (run.opt.archive_headers && !is_special_member(h->ar_name)) {
+      if (!heading && !run.opt.no_headings) {
+        if (run.opt.verbose)
+          std::printf(
+              "\n\n\t\t\t***ARCHIVE HEADER***\n\tDate                   Uid    Gid   Mode     Size     Member Name\n\n");
+        else
+          std::printf("\n\n\t\t\t***ARCHIVE HEADER***\n\tDate          Uid     Gid    Mode      Size\t Member Name\n\n");
+      }
+      heading = true;
+      print_member_header(run, path, h);
+    }
+    cmd = elf_next(member);
+    elf_end(member);
+  }
+  if (elf_errno() != 0) libelf_message(run, path);
+}
+
+void member_loop(Run& run, int fd, Elf* archive, const char* path) {
+  Elf_Cmd cmd = ELF_C_READ;
+  while (Elf* member = elf_begin(fd, cmd, archive)) {
+    Elf_Arhdr* h = elf_getarhdr(member);
+    if (!h) {
+      libelf_message(run, path);
+      elf_end(member);
+      return;
+    }
+    if (!is_special_member(h->ar_name)) {
+      std::string display = std::string(path) + "[" + h->ar_name + "]";
+      std::printf("\n%s:\n", display.c_str());
+      if (elf_kind(member) == ELF_K_ELF) {
+        if (!dump_elf(run, member, display.c_str())) {
+          elf_end(member);
+          return;
+        }
+      } else {
+        message(run, "%s: invalid file type\n", display.c_str());
+      }
+    }
+    cmd = elf_next(member);
+    elf_end(member);
+  }
+}
+
+}  // namespace
+
+void dump_operand(Run& run, const char* path) {
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: ", run.prog);
+    std::perror(path);
+    return;
+  }
+  if (elf_version(EV_CURRENT) == EV_NONE) {
+    message(run, "Libelf is out of date\n");
+    std::exit(kExitLibelfOld);
+  }
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) {
+    message(run, "%s: cannot read\n", path);
+    return;
+  }
+  Elf* elf = elf_begin(fd, ELF_C_READ, nullptr);
+  if (!elf) {
+    libelf_message(run, path);
+    close(fd);
+    return;
+  }
+  switch (elf_kind(elf)) {
+    case ELF_K_AR:
+      if (run.opt.archive_headers || run.opt.archive_symbols) {
+        archive_header_pass(run, fd, elf, path);
+        elf_end(elf);
+        elf = elf_begin(fd, ELF_C_READ, nullptr);
+        if (!elf) {
+          libelf_message(run, path);
+          close(fd);
+          return;
+        }
+      }
+      if (run.opt.elf_work) member_loop(run, fd, elf, path);
+      break;
+    case ELF_K_ELF:
+      std::printf("\n%s:\n", path);
+      dump_elf(run, elf, path);
+      break;
+    default:
+      message(run, "%s: invalid file type\n", path);
+      break;
+  }
+  elf_end(elf);
+  close(fd);
+}
+
+}  // namespace dumper
