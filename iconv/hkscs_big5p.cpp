@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::size_t kEntries = sizeof ICV_PAIR_TABLE / sizeof ICV_PAIR_TABLE[0];
 
+const icvpair::PairIndex& pair_index() {
+  static const icvpair::PairIndex index(ICV_PAIR_TABLE, kEntries);
+  return index;
+}
+
 std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
   while (b.inLeft() > 0 && b.outLeft() > 0) {
     const std::uint8_t byte = b.peek();
@@ -37,7 +42,7 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
       st->scanner = 0;
       return icvpair::fail(EILSEQ);
     }
-    if (!icvpair::put_pair(b, st->lead, byte, ICV_PAIR_TABLE, kEntries)) return icvpair::fail(E2BIG);
+    if (!icvpair::put_pair(b, st->lead, byte, pair_index())) return icvpair::fail(E2BIG);
     st->trail = byte;
     st->scanner = 0;
     b.consume();
@@ -51,7 +56,10 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
 
 }  // namespace
 
-ICV_EXPORT void* _icv_open() { return icvpair::open_state(); }
+ICV_EXPORT void* _icv_open() {
+  pair_index();  // built on the first open, not inside a conversion
+  return icvpair::open_state();
+}
 
 ICV_EXPORT void _icv_close(void* cd) { icvpair::close_state(cd); }
 

@@ -23,8 +23,34 @@ inline constexpr std::uint16_t _ktx_tbl_jefdb16_face_swap_in_0208[][2] = {
     {0xFFFF, 0xFFFF},
 };
 
+namespace jef_swap {
+
+// One bit for each EUC code 0xA1A1 to 0xFEFE that takes part in a swap, so
+// the common case needs no search.
+struct SwapBits {
+  std::uint8_t bits[94 * 94 / 8 + 1];
+};
+constexpr unsigned cell(std::uint16_t code) { return ((code >> 8) - 0xA1u) * 94u + ((code & 0xFFu) - 0xA1u); }
+constexpr bool is_cell(std::uint16_t code) {
+  return (code >> 8) >= 0xA1 && (code >> 8) <= 0xFE && (code & 0xFF) >= 0xA1 && (code & 0xFF) <= 0xFE;
+}
+inline constexpr SwapBits kSwapped = [] {
+  SwapBits s{};
+  for (const auto& pair : _ktx_tbl_jefdb16_face_swap_in_0208) {
+    if (pair[0] == 0xFFFF) break;
+    s.bits[cell(pair[0]) / 8] |= std::uint8_t(1u << (cell(pair[0]) % 8));
+  }
+  return s;
+}();
+constexpr bool swapped(std::uint16_t code) {
+  return is_cell(code) && (kSwapped.bits[cell(code) / 8] >> (cell(code) % 8) & 1u);
+}
+
+}  // namespace jef_swap
+
 // A JIS X 0208 code (EUC form) -> the JEF face that carries its glyph.
 constexpr std::uint16_t _ktx_jefdb16_code_to_face(std::uint16_t code) {
+  if (!jef_swap::swapped(code)) return code;
   for (const auto& pair : _ktx_tbl_jefdb16_face_swap_in_0208) {
     if (pair[0] == 0xFFFF) break;
     if (pair[0] == code) return pair[1];
@@ -34,6 +60,8 @@ constexpr std::uint16_t _ktx_jefdb16_code_to_face(std::uint16_t code) {
 
 // A JEF face -> the JIS X 0208 code (EUC form) of its glyph.
 constexpr std::uint16_t _ktx_jefdb16_face_to_code(std::uint16_t face) {
+  // Every pair is listed both ways, so the faces are the same set of codes.
+  if (!jef_swap::swapped(face)) return face;
   for (const auto& pair : _ktx_tbl_jefdb16_face_swap_in_0208) {
     if (pair[0] == 0xFFFF) break;
     if (pair[1] == face) return pair[0];

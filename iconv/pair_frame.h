@@ -81,17 +81,35 @@ class Buffers {
   std::size_t outLeft_;
 };
 
+// The result of binsearch for every key with a lead byte (0x8000 to
+// 0xFFFF), worked out once, so converting a pair is one load.
+class PairIndex {
+ public:
+  static constexpr std::uint32_t kNotFound = 0xFFFFFFFF;
+
+  PairIndex(const code_pair* table, std::size_t entries) {
+    for (std::uint32_t key = 0x8000; key <= 0xFFFF; ++key) {
+      const long i = binsearch(key, table, entries);
+      value_[key - 0x8000] = i < 0 ? kNotFound : table[i].value;
+    }
+  }
+  std::uint32_t find(unsigned lead, unsigned trail) const { return value_[((lead << 8) | trail) - 0x8000]; }
+
+ private:
+  std::uint32_t value_[0x8000];
+};
+
 // Writes the partner of lead/trail, or "__"; false (E2BIG) when fewer than
 // two output bytes are free.
-inline bool put_pair(Buffers& b, unsigned lead, unsigned trail, const code_pair* table, std::size_t entries) {
+inline bool put_pair(Buffers& b, unsigned lead, unsigned trail, const PairIndex& index) {
   if (b.outLeft() < 2) return false;
-  const long i = binsearch((lead << 8) | trail, table, entries);
-  if (i < 0) {
+  const std::uint32_t value = index.find(lead, trail);
+  if (value == PairIndex::kNotFound) {
     b.put('_');
     b.put('_');
   } else {
-    b.put(static_cast<std::uint8_t>(table[i].value >> 8));
-    b.put(static_cast<std::uint8_t>(table[i].value & 0xFF));
+    b.put(static_cast<std::uint8_t>(value >> 8));
+    b.put(static_cast<std::uint8_t>(value & 0xFF));
   }
   return true;
 }

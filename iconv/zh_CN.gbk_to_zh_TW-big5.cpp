@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::size_t kEntries = sizeof gbk_big5_tab / sizeof gbk_big5_tab[0];
 
+const icvpair::PairIndex& pair_index() {
+  static const icvpair::PairIndex index(gbk_big5_tab, kEntries);
+  return index;
+}
+
 enum Scanner : std::int16_t { kNoLead = 0, kLead = 1, kFourByteDigit = 2, kFourByteThird = 3 };
 
 bool is_trail(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE); }
@@ -28,7 +33,7 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
         break;
       case kLead:
         if (is_trail(byte)) {
-          if (!icvpair::put_pair(b, st->lead, byte, gbk_big5_tab, kEntries)) return icvpair::fail(E2BIG);
+          if (!icvpair::put_pair(b, st->lead, byte, pair_index())) return icvpair::fail(E2BIG);
           st->trail = byte;
           st->scanner = kNoLead;
           b.consume();
@@ -72,7 +77,10 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
 
 }  // namespace
 
-ICV_EXPORT void* _icv_open() { return icvpair::open_state(); }
+ICV_EXPORT void* _icv_open() {
+  pair_index();  // built on the first open, not inside a conversion
+  return icvpair::open_state();
+}
 
 ICV_EXPORT void _icv_close(void* cd) { icvpair::close_state(cd); }
 
