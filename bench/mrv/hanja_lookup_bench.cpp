@@ -1,0 +1,98 @@
+// GetHanjaWord on the system dictionary against libhangul's exact-match
+// lookup over the same words.  The last benchmark reports the ratio of the
+// two, measured in one run.
+#include <benchmark/benchmark.h>
+#include <hangul.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mrv/ko/codeconv.h"
+#include "mrv/ko/hanja_dict.h"
+
+namespace {
+
+struct Word {
+  std::string utf8, euc;
+};
+
+const std::vector<Word>& words() {
+  static const std::vector<Word> list = [] {
+    std::vector<Word> w;
+    std::ifstream in("/usr/share/libhangul/hanja/hanja.txt");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line) && w.size() < 2000) {
+      if (line.empty() || line[0] == '#' || ++n % 101 != 0) continue;
+      std::string word = line.substr(0, line.find(':'));
+      char euc[256];
+      if (mrv_ko::utfs2eucs(euc, sizeof euc, word.c_str()) == 0) continue;
+      w.push_back({word, euc});
+    }
+    return w;
+  }();
+  return list;
+}
+
+const std::string& dictionary() {
+  static const std::string path = std::string(KIT_STAGE_DIR) + "/usr/lib/mrv/ko.UTF-8/syshjd";
+  return path;
+}
+
+double ours(size_t rounds, size_t first = 0) {
+  static char results[200][mrv_ko::kHanjaEntry];
+  auto start = std::chrono::steady_clock::now();
+  for (size_t r = 0; r < rounds; ++r) {
+    const Word& w = words()[(first + r) % words().size()];
+    int count = 0;
+    mrv_ko::get_hanja_from_file(dictionary(), w.euc.c_str(), 0, 200, &count, results);
+    benchmark::DoNotOptimize(count);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double theirs(HanjaTable* table, size_t rounds, size_t first = 0) {
+  auto start = std::chrono::steady_clock::now();
+  for (size_t r = 0; r < rounds; ++r) {
+    const Word& w = words()[(first + r) % words().size()];
+    HanjaList* list = hanja_table_match_exact(table, w.utf8.c_str());
+    benchmark::DoNotOptimize(list);
+    hanja_list_delete(list);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+HanjaTable* libhangul_table() {
+  static HanjaTable* table = hanja_table_load(nullptr);
+  return table;
+}
+
+void BM_GetHanjaWord(benchmark::State& state) {
+  size_t i = 0;
+  for (auto _ : state) ours(1, i++);
+}
+BENCHMARK(BM_GetHanjaWord);
+
+void BM_LibhangulMatchExact(benchmark::State& state) {
+  HanjaTable* table = libhangul_table();
+  size_t i = 0;
+  for (auto _ : state) theirs(table, 1, i++);
+}
+BENCHMARK(BM_LibhangulMatchExact);
+
+// Both lookups over the same words in one run; the counter is ours / theirs.
+void BM_GetHanjaWordToLibhangulRatio(benchmark::State& state) {
+  HanjaTable* table = libhangul_table();
+  double ratio = 0;
+  for (auto _ : state) {
+    double a = ours(words().size());
+    double b = theirs(table, words().size());
+    ratio = b > 0 ? a / b : 0;
+  }
+  state.counters["ours_per_libhangul"] = ratio;
+}
+BENCHMARK(BM_GetHanjaWordToLibhangulRatio)->Iterations(3);
+
+}  // namespace
