@@ -1,4 +1,4 @@
-// Restartable conversions: a character may arrive in pieces, the bytes
+// Restartable conversions: a character may arrive a few bytes at a time, the bytes
 // seen so far kept in the caller's 24-byte state.
 #include <cerrno>
 #include <cstring>
@@ -81,7 +81,7 @@ size_t mbsrtowcs_in(const lc_cmap *cmap, wchar_t *dst, const char **src, size_t 
     wchar_t wc = 0;
     const size_t r = step(cmap, &wc, p, avail, ps);
     if (r == kFailed) return kFailed;
-    if (r == kPartial) {  // a long form of the lax decoder, in pieces
+    if (r == kPartial) {  // a long form of the lax decoder, 4 bytes at a time
       p += avail;
       continue;
     }

@@ -132,15 +132,15 @@ TEST(MethodsDecoder, ByteAtATimeEqualsWholeBuffer) {
     wchar_t whole[32];
     const size_t n = lib.mbstowcs(&lib.cmap, whole, text, 32);
     ASSERT_EQ(n, 7u);
-    std::vector<wchar_t> pieces;
+    std::vector<wchar_t> bytewise;
     lc_mbstate st{};
     for (const char *p = text; *p != 0; ++p) {
       wchar_t wc = 0;
       const size_t r = lib.mbrtowc(&lib.cmap, &wc, p, 1, &st);
       ASSERT_NE(r, static_cast<size_t>(-1));
-      if (r == 1) pieces.push_back(wc);
+      if (r == 1) bytewise.push_back(wc);
     }
-    EXPECT_EQ(std::vector<wchar_t>(whole, whole + n), pieces) << path;
+    EXPECT_EQ(std::vector<wchar_t>(whole, whole + n), bytewise) << path;
   }
 }
 
