@@ -1,0 +1,189 @@
+/* Bounded XDR pieces of the conversion-server records: optional strings,
+ * fixed-field strings, data blocks, texts and their attribute arrays. */
+#include "cs/tivra/xdr_blocks.h"
+
+#include <arpa/inet.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace tivra {
+
+void* allocZeroed(std::size_t count, std::size_t size) {
+  if (count == 0) count = 1;
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  return std::calloc(count, size);
+}
+
+bool_t xdrOptionalField(XDR* xdrs, char* field, std::size_t capacity) {
+  bool_t present = FALSE;
+  if (encoding(xdrs)) {
+    // A field filled to its end carries no terminator; send what it holds.
+    std::size_t length = strnlen(field, capacity);
+    present = length > 0;
+    if (!xdr_bool(xdrs, &present)) return FALSE;
+    if (!present) return TRUE;
+    std::vector<char> copy(field, field + length);
+    copy.push_back('\0');
+    char* text = copy.data();
+    return xdr_string(xdrs, &text, static_cast<u_int>(capacity));
+  }
+  if (!xdr_bool(xdrs, &present)) return FALSE;
+  if (!present) return TRUE;
+  char* text = field;
+  return xdr_string(xdrs, &text, static_cast<u_int>(capacity - 1));
+}
+
+bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max) {
+  bool_t present = FALSE;
+  if (encoding(xdrs)) {
+    present = *string != nullptr && **string != '\0';
+    if (!xdr_bool(xdrs, &present)) return FALSE;
+    return !present || xdr_string(xdrs, string, max);
+  }
+  if (!xdr_bool(xdrs, &present)) return FALSE;
+  if (!present) return TRUE;
+  if (*string == nullptr) {
+    // Room for the longest string and its terminator.
+    *string = static_cast<char*>(allocZeroed(std::size_t{max} + 1, 1));
+    if (*string == nullptr) return FALSE;
+  }
+  return xdr_string(xdrs, string, max);
+}
+
+bool_t xdrDataBlock(XDR* xdrs, int size, void** data) {
+  if (size < 0 || static_cast<u_int>(size) > kMaxBlock) return FALSE;
+  u_int length = static_cast<u_int>(size);
+  if (decoding(xdrs) && *data == nullptr) {
+    *data = allocZeroed(length, 1);
+    if (*data == nullptr) return FALSE;
+  }
+  char* bytes = static_cast<char*>(*data);
+  if (!xdr_bytes(xdrs, &bytes, &length, static_cast<u_int>(size))) return FALSE;
+  return !encoding(xdrs) || length == static_cast<u_int>(size);
+}
+
+namespace {
+
+// Units of a wide text up to its zero unit.
+std::size_t wideUnits(const std::uint32_t* text) {
+  std::size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+// The byte size the sender announces for a text's characters.
+std::size_t encodedTextSize(const cs_text* text, int itemCount) {
+  if (text->wide) {
+    const auto* units = static_cast<const std::uint32_t*>(text->data);
+    if (itemCount > 0) {
+      std::size_t total = 0;
+      for (int i = 0; i < itemCount; ++i) {
+        std::size_t n = wideUnits(units);
+        total += (n + 1) * 4;
+        units += n + 1;
+      }
+      return total;
+    }
+    if (text->length > 0) return (static_cast<std::size_t>(text->length) + 1) * 4;
+    return (wideUnits(units) + 1) * 4;
+  }
+  const char* bytes = static_cast<const char*>(text->data);
+  if (itemCount > 0) {
+    std::size_t total = 0;
+    for (int i = 0; i < itemCount; ++i) {
+      std::size_t n = std::strlen(bytes);
+      total += n + 1;
+      bytes += n + 1;
+    }
+    return total;
+  }
+  return std::strlen(bytes) + 1;
+}
+
+// The buffer a receiver allocates when the sender announced no size.
+bool defaultTextSize(const cs_text* text, int itemCount, std::size_t* size) {
+  std::uint64_t bytes = 4096;
+  std::uint64_t length = text->length > 0 ? static_cast<std::uint64_t>(text->length) : 0;
+  if (text->wide) {
+    if (itemCount > 0) bytes = std::uint64_t(itemCount) * 8;
+    else if (length > 0) bytes = (length + 1) * 4;
+  } else {
+    if (itemCount > 0) bytes = std::uint64_t(itemCount) * 4;
+    else if (length > 0) bytes = 2 * length + 2;
+  }
+  if (bytes > kMaxTextBuffer) return false;
+  *size = static_cast<std::size_t>(bytes);
+  return true;
+}
+
+}  // namespace
+
+bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount) {
+  bool_t present = FALSE;
+  int size = 0;
+  if (encoding(xdrs)) {
+    present = text->data != nullptr;
+    if (!xdr_bool(xdrs, &present)) return FALSE;
+    if (!present) return TRUE;
+    std::size_t bytes = encodedTextSize(text, itemCount);
+    if (bytes > kMaxBlock) return FALSE;
+    size = static_cast<int>(bytes);
+    if (!xdr_int(xdrs, &size)) return FALSE;
+    char* data = static_cast<char*>(text->data);
+    u_int length = static_cast<u_int>(size);
+    return xdr_bytes(xdrs, &data, &length, kMaxBlock);
+  }
+  if (!xdr_bool(xdrs, &present)) return FALSE;
+  if (!present) return TRUE;
+  if (!xdr_int(xdrs, &size) || size < 0) return FALSE;
+  std::size_t buffer = static_cast<std::size_t>(size);
+  if (buffer > kMaxTextBuffer) return FALSE;
+  if (buffer == 0 && !defaultTextSize(text, itemCount, &buffer)) return FALSE;
+  // Four zero bytes past the buffer keep narrow and wide texts terminated
+  // whatever the sender put in it.
+  char* data = static_cast<char*>(allocZeroed(buffer + 4, 1));
+  if (data == nullptr) return FALSE;
+  text->data = data;
+  u_int length = 0;
+  return xdr_bytes(xdrs, &data, &length, static_cast<u_int>(buffer));
+}
+
+bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
+                     std::size_t capacity) {
+  if (encoding(xdrs)) {
+    if (count * 2 > kMaxBlock) return FALSE;
+    // Converted in a copy: the caller's array stays in host order.
+    std::vector<std::uint16_t> wire(count);
+    for (std::size_t i = 0; i < count; ++i) wire[i] = htons(values[i]);
+    char* bytes = reinterpret_cast<char*>(wire.data());
+    u_int length = static_cast<u_int>(count * 2);
+    return xdr_bytes(xdrs, &bytes, &length, kMaxBlock);
+  }
+  std::vector<std::uint16_t> wire(capacity == 0 ? 1 : capacity);
+  char* bytes = reinterpret_cast<char*>(wire.data());
+  u_int length = 0;
+  if (!xdr_bytes(xdrs, &bytes, &length, static_cast<u_int>(capacity * 2))) return FALSE;
+  for (std::size_t i = 0; i < length / 2; ++i) values[i] = ntohs(wire[i]);
+  return TRUE;
+}
+
+bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount) {
+  if (!xdr_int(xdrs, &text->length) || !xdr_int(xdrs, &text->wide)) return FALSE;
+  if (!xdrTextData(xdrs, text, itemCount)) return FALSE;
+  bool_t present = encoding(xdrs) && text->attributes != nullptr;
+  if (!xdr_bool(xdrs, &present)) return FALSE;
+  if (!present) return TRUE;
+  if (encoding(xdrs)) {
+    if (text->length < 0) return FALSE;
+    return xdrAttributes(xdrs, text->attributes, static_cast<std::size_t>(text->length), 0);
+  }
+  constexpr std::size_t kAttributeBlock = kMaxBlock / 2;
+  text->attributes = static_cast<unsigned short*>(allocZeroed(kAttributeBlock, 2));
+  if (text->attributes == nullptr) return FALSE;
+  return xdrAttributes(xdrs, text->attributes, 0, kAttributeBlock);
+}
+
+}  // namespace tivra

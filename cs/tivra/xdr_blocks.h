@@ -1,0 +1,47 @@
+/* Bounded XDR pieces the record routines are built from: optional strings,
+ * strings in fixed fields, counted data blocks, texts and attribute arrays.
+ * Every size and count read from the wire is checked before it is used. */
+#ifndef CS_TIVRA_XDR_BLOCKS_H
+#define CS_TIVRA_XDR_BLOCKS_H
+
+#include <rpc/rpc.h>
+
+#include <cstddef>
+
+#include "cs/records.h"
+
+namespace tivra {
+
+// The largest byte string or opaque block one record field may carry.
+inline constexpr u_int kMaxBlock = 4096;
+// The largest buffer a decoder allocates for one text; nothing bigger fits
+// in one datagram.
+inline constexpr std::size_t kMaxTextBuffer = 65536;
+
+inline bool decoding(const XDR* xdrs) { return xdrs->x_op == XDR_DECODE; }
+inline bool encoding(const XDR* xdrs) { return xdrs->x_op == XDR_ENCODE; }
+
+// An optional string in a fixed field of `capacity` bytes: it holds at most
+// capacity - 1 bytes and its terminator.
+bool_t xdrOptionalField(XDR* xdrs, char* field, std::size_t capacity);
+// An optional string<max> behind a pointer; decoding allocates max + 1 bytes.
+bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max);
+// A counted block of `size` bytes (bytes<4096>); decoding allocates `size`
+// bytes and refuses more.
+bool_t xdrDataBlock(XDR* xdrs, int size, void** data);
+// The characters of a text, sized as the protocol computes and defaults them.
+bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount);
+// `count` 16-bit attributes in network order, as bytes<4096>; decoding
+// refuses more than `capacity` values.
+bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
+                     std::size_t capacity);
+// A text whose data holds `itemCount` texts back to back (0: a single text).
+bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount);
+
+// Zero-filled allocation of count elements of size bytes; null on overflow
+// or exhaustion.
+void* allocZeroed(std::size_t count, std::size_t size);
+
+}  // namespace tivra
+
+#endif
