@@ -16,6 +16,7 @@
  *   type S TEXT                      one key event per character
  *   result KIND VALUE1 VALUE2        the next execute returns this record
  *   pending S                        leave a server instruction on S
+ *   owner S N                        the server sets the session's lookup owner
  *   aux S BYTE|none                  the server reports an aux-window change
  *   create-many N                    create N sessions, report how many took
  *   echo TEXT                        copy TEXT into the transcript */
@@ -408,6 +409,12 @@ bool Player::run_line(const std::string& raw) {
     SessionStorage* s = session(name);
     if (!s) return false;
     s->record.pending = make("pending " + name);
+  } else if (cmd == "owner") {
+    int owner = 0;
+    in >> name >> owner;
+    SessionStorage* s = session(name);
+    if (!s) return false;
+    s->record.lookup_owner = owner;
   } else if (cmd == "aux") {
     std::string byte;
     in >> name >> byte;
