@@ -1,0 +1,56 @@
+// The real system calls behind PrinterNetwork.
+#include "tessel/drivers/network.h"
+
+#include <errno.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tessel {
+
+bool PrinterNetwork::lookup(const char* name, in_addr* address) {
+  addrinfo hints;
+  std::memset(&hints, 0, sizeof hints);
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) return false;
+  *address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+  freeaddrinfo(found);
+  return true;
+}
+
+int PrinterNetwork::openSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+int PrinterNetwork::connectSocket(int fd, const sockaddr_in& address) {
+  return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+}
+
+ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length) {
+  return ::send(fd, data, length, MSG_NOSIGNAL);
+}
+
+ssize_t PrinterNetwork::receiveBytes(int fd, void* data, size_t length, int timeoutSeconds) {
+  pollfd p{fd, POLLIN, 0};
+  int ready = ::poll(&p, 1, timeoutSeconds * 1000);
+  if (ready < 0) return -1;
+  if (ready == 0) {
+    errno = ETIMEDOUT;
+    return -1;
+  }
+  return ::recv(fd, data, length, 0);
+}
+
+void PrinterNetwork::closeSocket(int fd) { ::close(fd); }
+
+void PrinterNetwork::sleepSeconds(unsigned seconds) { ::sleep(seconds); }
+
+PrinterNetwork& PrinterNetwork::system() {
+  static PrinterNetwork real;
+  return real;
+}
+
+}  // namespace tessel

@@ -1,0 +1,35 @@
+// The system calls of the printer channel behind one seam: name lookup,
+// sockets and sleeping. Production code uses PrinterNetwork::system(); tests
+// hand the channel a replacement that injects faults.
+#ifndef TESSEL_DRIVERS_NETWORK_H
+#define TESSEL_DRIVERS_NETWORK_H
+
+#include <netinet/in.h>
+#include <sys/types.h>
+
+namespace tessel {
+
+class PrinterNetwork {
+ public:
+  virtual ~PrinterNetwork() = default;
+
+  // The IPv4 address of a host name; false when it has none.
+  virtual bool lookup(const char* name, in_addr* address);
+  // A new stream socket, or -1 with errno.
+  virtual int openSocket();
+  // 0, or -1 with errno.
+  virtual int connectSocket(int fd, const sockaddr_in& address);
+  // Bytes sent, or -1 with errno; never raises SIGPIPE.
+  virtual ssize_t sendBytes(int fd, const void* data, size_t length);
+  // Bytes received (0 when the peer closed), or -1 with errno; a wait longer
+  // than timeoutSeconds fails with ETIMEDOUT.
+  virtual ssize_t receiveBytes(int fd, void* data, size_t length, int timeoutSeconds);
+  virtual void closeSocket(int fd);
+  virtual void sleepSeconds(unsigned seconds);
+
+  static PrinterNetwork& system();
+};
+
+}  // namespace tessel
+
+#endif

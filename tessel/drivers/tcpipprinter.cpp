@@ -1,0 +1,243 @@
+// TCPIPPrinter: name resolution, connection attempts, the Ctrl-D probe and
+// its cache, the end-of-answer detection and the job epilogues.
+#include "tessel/drivers/tcpipprinter.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+
+#include <cstring>
+
+namespace tessel {
+
+namespace {
+
+const char initPS[] = "%!\n";
+const char ctrlDProbe[] = "<04> cvn {(sane!) print flush} def\n\004 flush";
+const char SetHandler[] =
+    "errordict /handleerror get /.handleerror exch def errordict /handleerror "
+    "{userdict /.handleerror get exec (<-eof->) print flush} put\n";
+const char marker[] = "<-eof->";
+constexpr int kMarkerLength = 7;
+const char CtrlDEpilogue[] = "flush\n\004";
+const char OtherEpilogue[] = "(<-eof->) print flush\n";
+
+constexpr unsigned kAlreadyWaitSeconds = 180;
+constexpr int kProbeReadSize = 100;
+
+BasicDataStream::error streamError(int code, const char* text) {
+  return BasicDataStream::error{code, string(text)};
+}
+
+}  // namespace
+
+string TCPIPPrinter::NameCached("");
+int TCPIPPrinter::CtrlDCached = 0;
+std::mutex TCPIPPrinter::CtrlDMutex;
+
+void writeText(WODataStream& out, const char* text) {
+  out.write(reinterpret_cast<const unsigned char*>(text), static_cast<unsigned>(std::strlen(text)));
+}
+
+int MatchString(const char* data, int length, const char* pattern, int patternLength) {
+  for (int i = 0; i < length; ++i) {
+    int n = length - i < patternLength ? length - i : patternLength;
+    if (std::memcmp(data + i, pattern, static_cast<size_t>(n)) == 0)
+      return n == patternLength ? i + 1 : -n;
+  }
+  return 0;
+}
+
+TCPIPPrinter::TCPIPPrinter(const char* name, int port, int attempts, PrinterNetwork& network)
+    : net_(network), name_(name), attempts_(attempts) {
+  try {
+    start(name, port);
+  } catch (...) {
+    closeSocket();  // the destructor does not run for a failed constructor
+    throw;
+  }
+}
+
+void TCPIPPrinter::start(const char* name, int port) {
+  init(name, port);
+  bool cached = false;
+  {
+    std::lock_guard<std::mutex> lock(CtrlDMutex);
+    if (NameCached.compare(name_) == 0) {
+      ctrlD_ = CtrlDCached;
+      cached = true;
+    }
+  }
+  if (!cached) {
+    ProbeCtrlD();  // outside the lock: it talks to the printer
+    std::lock_guard<std::mutex> lock(CtrlDMutex);
+    NameCached = name_;
+    CtrlDCached = ctrlD_;
+  }
+  if (!ctrlD_) writeText(*this, SetHandler);
+}
+
+TCPIPPrinter::TCPIPPrinter(int ctrlD, const char* name, int port, int attempts,
+                           PrinterNetwork& network)
+    : net_(network), name_(name), attempts_(attempts), ctrlD_(ctrlD) {
+  try {
+    init(name, port);
+    if (!ctrlD_) writeText(*this, SetHandler);
+  } catch (...) {
+    closeSocket();
+    throw;
+  }
+}
+
+TCPIPPrinter::~TCPIPPrinter() { terminate(); }
+
+void TCPIPPrinter::init(const char* name, int port) {
+  if (!name) throw streamError(2, "invalid printer name");
+  address_.sin_family = AF_INET;
+  address_.sin_port = htons(static_cast<uint16_t>(port));
+  if (inet_aton(name, &address_.sin_addr) == 0 && !net_.lookup(name, &address_.sin_addr)) {
+    string text("'");
+    text.append(name).append("' not found");
+    throw BasicDataStream::error{1, text};
+  }
+  buffer_.reset(new unsigned char[static_cast<size_t>(bufferSize_)]);
+  connect();
+}
+
+void TCPIPPrinter::connect() {
+  bool connected = false;
+  for (int attempt = 0; attempt < attempts_ && !connected; ++attempt) {
+    socket_ = net_.openSocket();
+    if (socket_ < 0) throw streamError(4, "error connecting to the printer");
+    if (net_.connectSocket(socket_, address_) == 0) {
+      connected = true;
+      break;
+    }
+    int failure = errno;
+    closeSocket();
+    if (failure == EALREADY) net_.sleepSeconds(kAlreadyWaitSeconds);
+    else if (failure != ETIMEDOUT && failure != ECONNREFUSED)
+      throw streamError(4, "error connecting to the printer");
+  }
+  if (!connected) throw streamError(3, "could not connect to the printer");
+  writeText(*this, initPS);
+  markerProgress_ = 0;
+}
+
+void TCPIPPrinter::ProbeCtrlD() {
+  net_.sendBytes(socket_, ctrlDProbe, sizeof ctrlDProbe - 1);
+  unsigned char answer[kProbeReadSize];
+  ssize_t got;
+  do {
+    got = net_.receiveBytes(socket_, answer, sizeof answer, kReadTimeoutSeconds);
+  } while (got < 0 && errno == EINTR);
+  ctrlD_ = got > 0 && std::memchr(answer, 0x04, static_cast<size_t>(got)) != nullptr;
+  closeSocket();
+  net_.sleepSeconds(1);
+  connect();
+}
+
+// One block from the socket into the receive buffer; 0 ends the input.
+int TCPIPPrinter::receiveBlock() {
+  bytesInBuffer_ = 0;
+  if (inputEnded_) return 0;
+  ssize_t got;
+  do {
+    got = net_.receiveBytes(socket_, buffer_.get(), static_cast<size_t>(bufferSize_),
+                            kReadTimeoutSeconds);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    if (errno == ETIMEDOUT) throw streamError(7, "timed out reading from the printer socket");
+    throw streamError(7, "error reading from the printer socket");
+  }
+  if (got == 0) {  // the printer closed its side: the answer is complete
+    inputEnded_ = 1;
+    return 0;
+  }
+  return static_cast<int>(got);
+}
+
+int TCPIPPrinter::NextBlockCtrlD() {
+  int got = receiveBlock();
+  if (got == 0) return 0;
+  auto* end = static_cast<unsigned char*>(std::memchr(buffer_.get(), 0x04, static_cast<size_t>(got)));
+  if (end) {
+    inputEnded_ = 1;
+    got = static_cast<int>(end - buffer_.get());
+  }
+  bytesInBuffer_ = got;
+  return got;
+}
+
+int TCPIPPrinter::NextBlockNoCtrlD() {
+  int got = receiveBlock();
+  if (got == 0) return 0;
+  bytesInBuffer_ = got;
+  const char* data = reinterpret_cast<const char*>(buffer_.get());
+  if (markerProgress_ > 0) {
+    int rest = kMarkerLength - markerProgress_;
+    int m = MatchString(data, got, marker + markerProgress_, rest);
+    if (m < 0 && -m == got) markerProgress_ += got;
+    else if (m == 1) inputEnded_ = 1;
+    else markerProgress_ = 0;
+  }
+  int m = MatchString(data, got, marker, kMarkerLength);
+  if (m > 0) inputEnded_ = 1;
+  else if (m < 0) markerProgress_ = -m;
+  return got;
+}
+
+int TCPIPPrinter::ReadPrim(int advance) {
+  while (readPos_ == bytesInBuffer_) {
+    readPos_ = 0;
+    if (ctrlD_) NextBlockCtrlD();
+    else NextBlockNoCtrlD();
+    if (bytesInBuffer_ == 0 && inputEnded_) return -1;
+  }
+  int byte = buffer_[static_cast<size_t>(readPos_)];
+  if (advance) ++readPos_;
+  return byte;
+}
+
+void TCPIPPrinter::write(unsigned char byte) {
+  if (endOfJob_) throw streamError(6, "no data can be written after EOF");
+  for (;;) {
+    if (net_.sendBytes(socket_, &byte, 1) == 1) return;
+    if (errno != EINTR) throw streamError(5, "error writing to the socket");
+  }
+}
+
+void TCPIPPrinter::write(const unsigned char* data, unsigned length) {
+  if (endOfJob_) throw streamError(6, "no data can be written after EOF");
+  unsigned sent = 0;
+  while (sent < length) {
+    ssize_t n = net_.sendBytes(socket_, data + sent, length - sent);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw streamError(5, "error writing to the socket");
+    }
+    sent += static_cast<unsigned>(n);
+  }
+}
+
+void TCPIPPrinter::writeeof() {
+  if (endOfJob_) return;
+  writeText(*this, ctrlD_ ? CtrlDEpilogue : OtherEpilogue);
+  endOfJob_ = 1;
+}
+
+void TCPIPPrinter::reopen() {
+  closeSocket();
+  inputEnded_ = endOfJob_ = 0;
+  bytesInBuffer_ = readPos_ = 0;
+  connect();
+  if (!ctrlD_) writeText(*this, SetHandler);
+}
+
+void TCPIPPrinter::terminate() { closeSocket(); }
+
+void TCPIPPrinter::closeSocket() {
+  if (socket_ >= 0) net_.closeSocket(socket_);
+  socket_ = -1;
+}
+
+}  // namespace tessel

@@ -1,0 +1,82 @@
+// TCPIPPrinter: a PostScript printer over a raw TCP connection (one
+// connection is one job). It announces each job with "%!", finds out once
+// per printer name whether the printer ends its answers with Ctrl-D, and
+// otherwise installs an error handler that prints the marker "<-eof->", so
+// that the reader always sees where the printer's answer ends.
+#ifndef TESSEL_DRIVERS_TCPIPPRINTER_H
+#define TESSEL_DRIVERS_TCPIPPRINTER_H
+
+#include <netinet/in.h>
+
+#include <memory>
+#include <mutex>
+
+#include "tessel/drivers/datastream.h"
+#include "tessel/drivers/network.h"
+#include "tessel/foundation/charstring.h"
+
+namespace tessel {
+
+// Where a pattern occurs in data: i + 1 for a whole match at i, -n when the
+// data end inside the pattern after its first n bytes, 0 when neither.
+int MatchString(const char* data, int length, const char* pattern, int patternLength);
+
+class TCPIPPrinter : public RWDataStream {
+ public:
+  static constexpr int kBufferSize = 1000;
+  // How long a read waits for a silent printer before it fails.
+  static constexpr int kReadTimeoutSeconds = 60;
+
+  TCPIPPrinter(const char* name, int port, int attempts,
+               PrinterNetwork& network = PrinterNetwork::system());
+  // With a known Ctrl-D answer: neither probes nor touches the cache.
+  TCPIPPrinter(int ctrlD, const char* name, int port, int attempts,
+               PrinterNetwork& network = PrinterNetwork::system());
+  TCPIPPrinter(const TCPIPPrinter&) = delete;
+  TCPIPPrinter& operator=(const TCPIPPrinter&) = delete;
+  ~TCPIPPrinter() override;
+
+  int read() override { return ReadPrim(1); }
+  int peek() override { return ReadPrim(0); }
+  void write(unsigned char byte) override;
+  void write(const unsigned char* data, unsigned length) override;
+  void reopen() override;
+
+  void writeeof();
+  void terminate();
+  int CtrlDSupported() const { return ctrlD_; }
+
+  // The one-entry cache of the last probed printer, shared by all threads.
+  static string NameCached;
+  static int CtrlDCached;
+  static std::mutex CtrlDMutex;
+
+ private:
+  void start(const char* name, int port);
+  void init(const char* name, int port);
+  void connect();
+  void ProbeCtrlD();
+  int NextBlockCtrlD();
+  int NextBlockNoCtrlD();
+  int receiveBlock();
+  int ReadPrim(int advance);
+  void closeSocket();
+
+  PrinterNetwork& net_;
+  int socket_ = -1;
+  sockaddr_in address_{};
+  string name_;
+  int attempts_;
+  int ctrlD_ = 0;
+  int endOfJob_ = 0;
+  int inputEnded_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  int readPos_ = 0;
+  int bufferSize_ = kBufferSize;
+  int bytesInBuffer_ = 0;
+  int markerProgress_ = 0;
+};
+
+}  // namespace tessel
+
+#endif

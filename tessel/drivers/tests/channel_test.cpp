@@ -1,0 +1,289 @@
+// Tests of the TCP printer channel: the job framing, the Ctrl-D probe and
+// its one-entry cache, the end-of-answer detection, epilogues and reopening,
+// and the failures of resolving, connecting, reading and writing.
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakeprinter.h"
+#include "tessel/drivers/tcpipprinter.h"
+
+using tessel::BasicDataStream;
+using tessel::PrinterNetwork;
+using tessel::TCPIPPrinter;
+
+namespace {
+
+const std::string kInit = "%!\n";
+const std::string kHandler =
+    "errordict /handleerror get /.handleerror exch def errordict /handleerror "
+    "{userdict /.handleerror get exec (<-eof->) print flush} put\n";
+
+std::string readAll(TCPIPPrinter& p) {
+  std::string out;
+  for (int c; (c = p.read()) >= 0;) out += static_cast<char>(c);
+  return out;
+}
+
+// Forgets the cached printer so each test starts with a probe.
+void clearCache() {
+  std::lock_guard<std::mutex> lock(TCPIPPrinter::CtrlDMutex);
+  TCPIPPrinter::NameCached = "";
+}
+
+TEST(MatchStringTest, WholePartialAndNoMatch) {
+  struct Case {
+    std::string data;
+    int result;
+  };
+  const Case cases[] = {
+      {"ab<-eof->", 3},  // whole marker at 2
+      {"ab<-e", -3},     // data end inside the marker
+      {"abcdefg", 0},
+      {"<-eof->", 1},
+      {"", 0},
+      {"<", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    EXPECT_EQ(tessel::MatchString(c.data.data(), static_cast<int>(c.data.size()), "<-eof->", 7),
+              c.result);
+  }
+}
+
+TEST(ChannelTest, JobFramingWithoutCtrlD) {
+  clearCache();
+  FakePrinter printer("127.0.0.21", [](const std::string& got, bool&) {
+    return got.find("query\n") != std::string::npos && got.rfind("query\n") == got.size() - 6
+               ? std::string("answer<-eof->")
+               : std::string();
+  });
+  {
+    TCPIPPrinter p("127.0.0.21", printer.port(), 5);
+    EXPECT_EQ(p.CtrlDSupported(), 0);
+    tessel::writeText(p, "query\n");
+    EXPECT_EQ(readAll(p), "answer<-eof->");
+    EXPECT_EQ(p.read(), -1);
+    EXPECT_EQ(p.peek(), -1);
+  }
+  ASSERT_TRUE(printer.waitFor(2));
+  std::vector<std::string> c = printer.connections();
+  EXPECT_EQ(c[0], kInit + FakePrinter::kProbe);
+  EXPECT_EQ(kHandler.size(), 133u);
+  EXPECT_EQ(c[1], kInit + kHandler + "query\n");
+}
+
+TEST(ChannelTest, CtrlDEndsTheAnswer) {
+  clearCache();
+  FakePrinter printer(
+      "127.0.0.22",
+      [](const std::string& got, bool&) {
+        return got.size() >= 3 && got.compare(got.size() - 3, 3, "go\n") == 0
+                   ? std::string("abc\004def")
+                   : std::string();
+      },
+      /*ctrlD=*/true);
+  TCPIPPrinter p("127.0.0.22", printer.port(), 5);
+  EXPECT_EQ(p.CtrlDSupported(), 1);
+  tessel::writeText(p, "go\n");
+  EXPECT_EQ(readAll(p), "abc");
+  p.writeeof();
+  p.writeeof();
+  try {
+    p.write('x');
+    FAIL();
+  } catch (const BasicDataStream::error& e) {
+    EXPECT_EQ(e.code, 6);
+    EXPECT_STREQ(e.text.c_str(), "no data can be written after EOF");
+  }
+  p.reopen();
+  tessel::writeText(p, "after\n");  // writable again
+  p.terminate();
+  ASSERT_TRUE(printer.waitFor(3));
+  std::vector<std::string> c = printer.connections();
+  EXPECT_EQ(c[1], kInit + "go\nflush\n\004");  // one epilogue, no handler with Ctrl-D
+  EXPECT_EQ(c[2], kInit + "after\n");
+}
+
+TEST(ChannelTest, ProbeCacheHoldsOnePrinter) {
+  clearCache();
+  auto silent = [](const std::string&, bool&) { return std::string(); };
+  FakePrinter a("127.0.0.23", silent);
+  FakePrinter b("127.0.0.24", silent);
+  { TCPIPPrinter p("127.0.0.23", a.port(), 5); }
+  { TCPIPPrinter p("127.0.0.23", a.port(), 5); }
+  ASSERT_TRUE(a.waitFor(3));
+  EXPECT_EQ(a.probes(), 1);
+  { TCPIPPrinter p("127.0.0.24", b.port(), 5); }
+  { TCPIPPrinter p("127.0.0.23", a.port(), 5); }
+  ASSERT_TRUE(a.waitFor(5));
+  EXPECT_EQ(a.probes(), 2);
+  EXPECT_EQ(b.probes(), 1);
+}
+
+TEST(ChannelTest, ReopenAnnouncesTheJobAgain) {
+  clearCache();
+  FakePrinter printer("127.0.0.25", [](const std::string&, bool&) { return std::string(); });
+  {
+    TCPIPPrinter p("127.0.0.25", printer.port(), 5);
+    p.writeeof();
+    p.reopen();
+  }
+  ASSERT_TRUE(printer.waitFor(3));
+  std::vector<std::string> c = printer.connections();
+  EXPECT_EQ(c[1], kInit + kHandler + "(<-eof->) print flush\n");
+  EXPECT_EQ(c[2], kInit + kHandler);
+}
+
+TEST(ChannelTest, PeerClosingEndsTheAnswerAndFailsLaterWrites) {
+  clearCache();
+  FakePrinter printer("127.0.0.26", [](const std::string& got, bool& close) {
+    close = got.find("stop\n") != std::string::npos;
+    return close ? std::string("partial") : std::string();
+  });
+  TCPIPPrinter p("127.0.0.26", printer.port(), 5);
+  tessel::writeText(p, "stop\n");
+  EXPECT_EQ(readAll(p), "partial");  // no marker: the closed connection ends it
+  std::string chunk(65536, 'x');
+  int code = 0;
+  try {
+    for (int i = 0; i < 200; ++i)
+      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
+  } catch (const BasicDataStream::error& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 5);
+}
+
+// A network whose calls the test scripts.
+class ScriptedNetwork : public PrinterNetwork {
+ public:
+  std::vector<std::string> blocks;  // what successive reads return
+  int connectErrno = 0;             // 0: connects succeed
+  int connects = 0;
+  std::vector<unsigned> sleeps;
+  std::string sent;
+
+  bool lookup(const char*, in_addr*) override { return false; }
+  int openSocket() override { return 100; }
+  int connectSocket(int, const sockaddr_in&) override {
+    ++connects;
+    if (connectErrno == 0) return 0;
+    errno = connectErrno;
+    return -1;
+  }
+  ssize_t sendBytes(int, const void* data, size_t length) override {
+    sent.append(static_cast<const char*>(data), length);
+    return static_cast<ssize_t>(length);
+  }
+  ssize_t receiveBytes(int, void* data, size_t length, int) override {
+    if (blocks.empty()) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    std::string b = blocks.front();
+    blocks.erase(blocks.begin());
+    if (b == "EINTR") {
+      errno = EINTR;
+      return -1;
+    }
+    size_t n = b.size() < length ? b.size() : length;
+    std::memcpy(data, b.data(), n);
+    return static_cast<ssize_t>(n);
+  }
+  void closeSocket(int) override {}
+  void sleepSeconds(unsigned s) override { sleeps.push_back(s); }
+};
+
+TEST(ChannelTest, MarkerSplitAcrossBlocksEndsTheAnswer) {
+  ScriptedNetwork net;
+  net.blocks = {"abcd<-eo", "EINTR", "f->xyz", "never read"};
+  TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+  EXPECT_EQ(readAll(p), "abcd<-eof->xyz");
+  EXPECT_EQ(net.blocks.size(), 1u);
+}
+
+TEST(ChannelTest, MarkerStartInOneBlockThatIsNotContinued) {
+  ScriptedNetwork net;
+  net.blocks = {"ab<-e", "xx", "end<-eof->"};
+  TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+  EXPECT_EQ(readAll(p), "ab<-exxend<-eof->");
+}
+
+TEST(ChannelTest, SilentPrinterTimesOut) {
+  ScriptedNetwork net;  // no blocks: every read times out
+  TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+  try {
+    p.read();
+    FAIL();
+  } catch (const BasicDataStream::error& e) {
+    EXPECT_EQ(e.code, 7);
+  }
+}
+
+TEST(ChannelTest, ConnectionFailures) {
+  struct Case {
+    int err;
+    int code;
+    int connects;
+    std::vector<unsigned> sleeps;
+  };
+  const Case cases[] = {
+      {ECONNREFUSED, 3, 5, {}},
+      {ETIMEDOUT, 3, 5, {}},
+      {EALREADY, 3, 5, {180, 180, 180, 180, 180}},
+      {ENETUNREACH, 4, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ScriptedNetwork net;
+    net.connectErrno = c.err;
+    try {
+      TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+      FAIL();
+    } catch (const BasicDataStream::error& e) {
+      EXPECT_EQ(e.code, c.code);
+    }
+    EXPECT_EQ(net.connects, c.connects);
+    EXPECT_EQ(net.sleeps, c.sleeps);
+  }
+}
+
+TEST(ChannelTest, RefusedOnLoopbackAndNames) {
+  clearCache();
+  int port;
+  {
+    FakePrinter gone("127.0.0.27", [](const std::string&, bool&) { return std::string(); });
+    port = gone.port();
+  }
+  try {
+    TCPIPPrinter p("127.0.0.27", port, 5);
+    FAIL();
+  } catch (const BasicDataStream::error& e) {
+    EXPECT_EQ(e.code, 3);
+    EXPECT_STREQ(e.text.c_str(), "could not connect to the printer");
+  }
+  ScriptedNetwork unknown;  // a lookup through the seam: no resolver traffic
+  try {
+    TCPIPPrinter p(0, "no-such-printer", 9100, 5, unknown);
+    FAIL();
+  } catch (const BasicDataStream::error& e) {
+    EXPECT_EQ(e.code, 1);
+    EXPECT_STREQ(e.text.c_str(), "'no-such-printer' not found");
+  }
+  // A host name from the hosts file reaches the printer.
+  FakePrinter local("127.0.0.1", [](const std::string&, bool&) { return std::string(); });
+  { TCPIPPrinter p(0, "localhost", local.port(), 5); }
+  EXPECT_TRUE(local.waitFor(1));
+  try {
+    TCPIPPrinter p(nullptr, 9100, 5);
+    FAIL();
+  } catch (const BasicDataStream::error& e) {
+    EXPECT_EQ(e.code, 2);
+    EXPECT_STREQ(e.text.c_str(), "invalid printer name");
+  }
+}
+
+}  // namespace

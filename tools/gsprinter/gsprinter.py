@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""A network PostScript printer made of Ghostscript, for tests.
+
+Listens on ADDRESS:PORT; each connection is one job, piped into a fresh
+Ghostscript running jobserver.ps inside a sandbox directory (its fonts/ and
+Resource/ trees; file access is limited to it). The printer answers what the
+job prints; an error prints the job's handler output and closes the
+connection. Jobs that a correct startjob made permanent are kept and replayed
+at every later start. Pages go to SANDBOX/jobs/<n>/page-<k>.<ext>.
+
+Prints "ready" on standard output once it listens; ends on SIGTERM.
+"""
+import argparse
+import glob
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ACCEPTED = b"%%[ kit: startjob accepted ]%%"
+
+
+class Printer:
+    def __init__(self, args):
+        self.args = args
+        self.sandbox = os.path.abspath(args.sandbox)
+        for sub in ("fonts", "Resource/CMap", "Resource/CIDFont", "Resource/Font",
+                    "jobs", "permanent"):
+            os.makedirs(os.path.join(self.sandbox, sub), exist_ok=True)
+        self.copy_system_resources()
+        self.index = os.path.join(self.sandbox, "permanent", "index.ps")
+        self.jobs = 0
+        self.lock = threading.Lock()  # one job at a time, as on a printer
+
+    def copy_system_resources(self):
+        """Gives the sandbox's Resource tree a copy of Ghostscript's own
+        resources (copies, not links: a job that writes a resource of the
+        same name must change the sandbox only)."""
+        found = sorted(glob.glob("/usr/share/ghostscript/*/Resource"))
+        if not found:
+            sys.exit("gsprinter: Ghostscript's Resource directory not found")
+        shutil.copytree(found[-1], os.path.join(self.sandbox, "Resource"),
+                        symlinks=False, dirs_exist_ok=True)
+
+    def ps_string(self, text):
+        return "(" + text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)") + ")"
+
+    def command(self, job_dir):
+        permanent = self.index if os.path.exists(self.index) else ""
+        out = os.path.join(job_dir, "page-%03d." + self.args.extension)
+        return [
+            "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dNOINTERPOLATE",
+            "-r%d" % self.args.resolution, "-dTextAlphaBits=1", "-dGraphicsAlphaBits=1",
+            "-sDEVICE=" + self.args.device, "-sOutputFile=" + out,
+            "--permit-file-all=" + self.sandbox + "/",
+            "--permit-file-all=fonts/*", "--permit-file-all=Resource/*",
+            "-sGenericResourceDir=" + self.sandbox + "/Resource/",
+            "-sKitPassword=" + self.args.password,
+            "-sKitPermanent=" + permanent,
+            os.path.join(HERE, "jobserver.ps"),
+        ]
+
+    def serve(self, conn):
+        with self.lock:
+            self.jobs += 1
+            job_dir = os.path.join(self.sandbox, "jobs", "%04d" % self.jobs)
+            os.makedirs(job_dir, exist_ok=True)
+            transcript = []
+            gs = subprocess.Popen(self.command(job_dir), cwd=self.sandbox,
+                                  stdin=subprocess.PIPE, stdout=conn.fileno(),
+                                  stderr=subprocess.PIPE)
+
+            def feed():
+                try:
+                    while True:
+                        data = conn.recv(65536)
+                        if not data:
+                            break
+                        transcript.append(data)
+                        gs.stdin.write(data)
+                        gs.stdin.flush()
+                except (OSError, ValueError):
+                    pass
+                try:
+                    gs.stdin.close()
+                except OSError:
+                    pass
+
+            feeder = threading.Thread(target=feed, daemon=True)
+            feeder.start()
+            errors = gs.stderr.read()
+            gs.wait()
+            try:
+                conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            conn.close()
+            feeder.join(timeout=5)
+            with open(os.path.join(job_dir, "stderr.txt"), "wb") as log:
+                log.write(errors)
+            if ACCEPTED in errors:
+                self.keep(b"".join(transcript))
+
+    def keep(self, data):
+        n = len(os.listdir(os.path.join(self.sandbox, "permanent")))
+        path = os.path.join(self.sandbox, "permanent", "job-%04d.ps" % n)
+        with open(path, "wb") as f:
+            f.write(data)
+        with open(self.index, "a") as f:
+            f.write(self.ps_string(path) + " kit$replay\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--address", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=9100)
+    parser.add_argument("--sandbox", required=True)
+    parser.add_argument("--password", default="0")
+    parser.add_argument("--device", default="txtwrite")
+    parser.add_argument("--extension", default="txt")
+    parser.add_argument("--resolution", type=int, default=72)
+    args = parser.parse_args()
+
+    printer = Printer(args)
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind((args.address, args.port))
+    server.listen(8)
+    signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    print("ready", flush=True)
+    while True:
+        conn, _ = server.accept()
+        threading.Thread(target=printer.serve, args=(conn,), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()
