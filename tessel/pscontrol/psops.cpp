@@ -218,7 +218,7 @@ void DiskDownloadT1(WODataStream* out, file& font, string password, ProgressCall
   if (i >= length || bytes[i] != '/') return;
   long start = ++i;
   while (i < length && isRegularNameChar(static_cast<unsigned char>(bytes[i]))) ++i;
-  string name(bytes, static_cast<unsigned>(start), static_cast<unsigned>(i - start));
+  string name(static_cast<unsigned>(i - start), bytes + start);
   checkedPSName(name);
   checkedDiskName(name);
 
