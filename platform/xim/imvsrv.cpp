@@ -262,9 +262,10 @@ using EntrySetAux = int (*)(imv_session*, imv_aux_record*);
 class Player {
  public:
   Player(void** entries, imv_interface* ifrec) : entries_(entries), ifrec_(ifrec) {}
+  // Sessions still open at the end are destroyed as the server does at exit.
   ~Player() {
-    for (auto& [name, storage] : sessions_) delete storage;
-    for (SessionStorage* storage : extra_) delete storage;
+    for (auto& [name, storage] : sessions_) destroy(storage);
+    for (SessionStorage* storage : extra_) destroy(storage);
   }
   bool run_line(const std::string& line);
 
@@ -282,6 +283,10 @@ class Player {
     return it->second;
   }
   void send_key(SessionStorage* s, const std::string& spec);
+  void destroy(SessionStorage* s) {
+    entry<EntrySession>(kDestroySC)(&s->record);
+    delete s;
+  }
   static SessionStorage* storage_of(imv_session* record) {
     return reinterpret_cast<SessionStorage*>(record);  // record is the first member
   }

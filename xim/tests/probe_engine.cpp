@@ -19,7 +19,7 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
   int count = 0;
   if (ch >= 'a' && ch <= 'z') count = ch - 'a' + 1;
   if (ch == '7') count = 27;
-  for (int i = 0; i < count; ++i) std::snprintf(b.cand[i], 8, "c%d", i + 1);
+  for (int i = 0; i < count && i < 99; ++i) std::snprintf(b.cand[i], 8, "c%d", (i + 1) % 100);
   b.page_first = 0;
   b.page_last = count - 1;
   b.commit[0] = '\0';
