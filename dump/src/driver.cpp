@@ -75,9 +75,13 @@ void section_pass(ElfView& view) {
 
 namespace {
 
-size_t program_header_count(Elf* elf) {
+// The program header count, extended numbering included; a count libelf
+// cannot take from the file is reported and lists nothing.
+size_t program_header_count(const Run& run, Elf* elf, const char* file) {
   size_t n = 0;
-  return elf_getphdrnum(elf, &n) == 0 ? n : 0;
+  if (elf_getphdrnum(elf, &n) == 0) return n;
+  libelf_message(run, file);
+  return 0;
 }
 
 // One ELF file or member: header, program headers, section pass.
@@ -87,7 +91,7 @@ bool dump_elf(Run& run, Elf* elf, const char* file) {
   view.file = file;
   view.elf = elf;
   if (!read_elf_header(view)) return false;
-  if (run.opt.program_headers) dump_exec_header(view, program_header_count(elf));
+  if (run.opt.program_headers) dump_exec_header(view, program_header_count(run, elf, file));
   if (run.opt.sec_work) section_pass(view);
   return true;
 }
