@@ -137,3 +137,20 @@ void IM_close(int session) {
 }
 
 }  // namespace xim
+
+namespace xim {
+
+// A debugging aid: prints a result record.
+void printi2x(const i2x_packet* p) {
+  std::printf("2222Return from Aux_SetPuncSkb\n");
+  std::printf("i2x->operation=%d\n", p->operation);
+  std::printf("i2x->pre_str=%s\n", p->pre_str);
+  std::printf("i2x->caret_pos=%d\n", p->caret_pos);
+  std::printf("i2x->luc_str=%s\n", p->luc_str[0]);
+  std::printf("i2x->luc_num=%d\n", p->luc_num);
+  std::printf("i2x->commit_str=%s\n", p->commit_str);
+  std::printf("i2x->status_str=%s\n", p->status_str);
+  std::printf("i2x->error_num=%d\n", p->error_num);
+}
+
+}  // namespace xim

@@ -30,6 +30,8 @@ extern i2x_packet* current;
 i2x_packet* IM_trans(int session, int key, int ch, int state);
 void IM_setmode(char* status, int session, int punct);
 void IM_close(int session);
+// Prints a result record to standard output; a debugging aid nothing calls.
+void printi2x(const i2x_packet* packet);
 
 // The page size every engine without a fixed one uses ("sc_lookup_nchoices").
 extern int Maximum_Cans;

@@ -6,7 +6,9 @@ and compares what it writes with the golden transcript beside it.
 
 CASE_DIR/NAME.script is played with a fresh HOME; NAME.out is the golden
 transcript (beeps shown as <BEL>).  Directives in a script:
-  #! plugin ok|fail|none    the properties.so staged for this run
+  #! plugin ok|fail|none|writable   the properties.so staged for this run
+                            (writable: the good one, writable by others)
+  #! hotkey FILE            FILE (beside the script) as the staged hotkey.dat
   #! user-prop FILE         FILE (beside the script) as $HOME/.Xlocale/IM.prop
   #! locale NAME            locale of the run (default zh_CN.GBK)
 """
@@ -20,6 +22,7 @@ import tempfile
 BINARY = os.environ["KIT_BINARY_DIR"]
 STAGE = os.environ["KIT_STAGE_DIR"]
 PLUGIN = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim/properties.so")
+HOTKEY = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim/hotkey.dat")
 FIXTURES = os.path.join(BINARY, "platform/xim")
 
 
@@ -27,8 +30,9 @@ def stage_plugin(kind):
     if os.path.exists(PLUGIN):
         os.remove(PLUGIN)
     if kind != "none":
-        shutil.copy(os.path.join(FIXTURES, "properties_" + kind, "properties.so"), PLUGIN)
-        os.chmod(PLUGIN, 0o755)
+        fixture = "ok" if kind == "writable" else kind
+        shutil.copy(os.path.join(FIXTURES, "properties_" + fixture, "properties.so"), PLUGIN)
+        os.chmod(PLUGIN, 0o757 if kind == "writable" else 0o755)
 
 
 def play(engine, script_path):
@@ -46,12 +50,22 @@ def play(engine, script_path):
         env = dict(os.environ, HOME=home, LOCPATH=os.environ["XIM_LOCPATH"],
                    LC_ALL=directives["locale"])
         stage_plugin(directives["plugin"])
+        saved_hotkey = None
+        if "hotkey" in directives:
+            saved_hotkey = open(HOTKEY, "rb").read()
+            hotkey = open(os.path.join(os.path.dirname(script_path), directives["hotkey"]), "rb").read()
+            open(HOTKEY, "wb").write(hotkey.decode("utf-8").encode("gbk"))
         try:
             run = subprocess.run([os.path.join(BINARY, "platform/xim/imvsrv"), engine, script_path],
                                  env=env, capture_output=True, timeout=120)
         finally:
             stage_plugin("ok")
+            if saved_hotkey is not None:
+                open(HOTKEY, "wb").write(saved_hotkey)
     out = run.stdout.decode("utf-8", "replace").replace("\a", "<BEL>")
+    for line in run.stderr.decode("utf-8", "replace").splitlines():
+        if not line.startswith(" Can't open so many subwindows"):  # perror's text varies
+            out += "stderr: " + line + "\n"
     if run.returncode != 0:
         out += "exit status %d\n" % run.returncode
     return out
