@@ -22,15 +22,6 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-int ByteInput::get() {
-  if (npushed_ > 0) return pushed_[--npushed_];
-  return std::getc(in_);
-}
-
-void ByteInput::unget(int c) {
-  if (c != EOF && npushed_ < 4) pushed_[npushed_++] = c;
-}
-
 uint32_t encoding(int plane, unsigned char row, unsigned char column) {
   return static_cast<uint32_t>(plane & 31) << 16 | static_cast<uint32_t>(row & 0x7F) << 8 |
          (column & 0x7F);

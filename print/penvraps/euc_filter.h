@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "print/common/byte_input.h"
 #include "print/common/filterconf.h"
 #include "print/common/pcf.h"
 #include "print/common/sink.h"
@@ -25,18 +26,7 @@ constexpr uint32_t kBlankPlane = 31;
 
 constexpr int kMaxDefinedGlyphs = 8192;
 
-// Input with a few bytes of push-back, for the look-ahead of the reader.
-class ByteInput {
- public:
-  explicit ByteInput(std::FILE* in) : in_(in) {}
-  int get();
-  void unget(int c);
-
- private:
-  std::FILE* in_;
-  int pushed_[4];
-  int npushed_ = 0;
-};
+using pfont::ByteInput;
 
 class EucFilter {
  public:

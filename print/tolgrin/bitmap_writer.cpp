@@ -1,0 +1,264 @@
+// PostScript of the GBK filter's bitmap mode: the prolog of the EUC filter,
+// the page geometry of the chosen paper, glyph procedures for the most used
+// characters and inline image masks for the others.
+#include "print/tolgrin/bitmap_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolgrin {
+
+namespace {
+
+const char* const kProlog[] = {
+    "%!PS-Adobe-3.0",
+    "%%Creator: PS filter",
+    "%%EndComments",
+    "/G /gsave load def",
+    "/I /imagemask load def",
+    "/M /moveto load def",
+    "/R /grestore load def",
+    "/S /show load def",
+    "/H { moveto gsave currentpoint translate 10 10 scale",
+    "     270 rotate 24 24 false [24 0 0 24 0 0] } def",
+    "/Courier findfont [8.3333 0 0 9.2 0 0] makefont setfont",
+    "%%EndProlog",
+};
+
+bool contains(const std::vector<uint32_t>& v, uint32_t code) {
+  return std::find(v.begin(), v.end(), code) != v.end();
+}
+
+}  // namespace
+
+BitmapWriter::BitmapWriter(pfont::Sink& out, const Settings& settings, pfont::GlyphPlanes& planes)
+    : out_(out), settings_(settings), planes_(planes), paper_(paperinfo[settings.paper_type]) {}
+
+void BitmapWriter::open_ps_printer() {
+  // set_rotate: the landscape baseline becomes the first one.
+  if (settings_.filterName == "rotate") paper_.firstY = paper_.landscapeY;
+  width = 0;
+  length = 0;
+  lines_ = 0;
+  page = 1;
+  y = paper_.firstY;
+  page_begin = true;
+  ascii = false;
+  for (const char* line : kProlog) {
+    out_.puts(line);
+    out_.put('\n');
+  }
+  out_.put('\n');
+}
+
+bool BitmapWriter::glyphOf(uint32_t code, unsigned char* bitmap) {
+  return planes_.get_bitmap(code, bitmap) > 0;
+}
+
+void BitmapWriter::print_bits(const unsigned char* bitmap) {
+  static const char hex[] = "0123456789abcdef";
+  for (int i = 0; i < pfont::kGlyphBytes; ++i) {
+    const unsigned v = 255u - bitmap[i];
+    out_.put(hex[v >> 4]);
+    out_.put(hex[v & 15]);
+  }
+}
+
+void BitmapWriter::GetCodeInfo(std::FILE* in, size_t fileSize) {
+  for (uint32_t code : frequentCodes(in, fileSize, false, kMaxGlyphProcedures)) {
+    code |= 0x10000;
+    candiCode.push_back(code);
+    unsigned char bitmap[pfont::kGlyphBytes];
+    if (glyphOf(code, bitmap)) {
+      out_.printf("/C%x { H {<", code);
+      print_bits(bitmap);
+      out_.puts(">} I R } def\n");
+    } else {
+      out_.printf("/C%x {M ( ) S } def\n", code);
+    }
+  }
+}
+
+void BitmapWriter::print_file(std::FILE* file, size_t fileSize) {
+  pfont::ByteInput peek(file);
+  const int c0 = peek.get();
+  const int c1 = c0 == EOF ? EOF : peek.get();
+  if (c0 == '%' && c1 == '!') {
+    // A PostScript document goes to the printer as it is.
+    out_.puts("%!");
+    char buffer[8192];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out_.write(buffer, got);
+    return;
+  }
+  open_ps_printer();
+  if (!settings_.stdinFlag) {
+    std::rewind(file);
+    GetCodeInfo(file, fileSize);
+    std::rewind(file);
+    pfont::ByteInput in(file);
+    filter_file(in);
+  } else {
+    peek.unget(c1);
+    peek.unget(c0);
+    filter_file(peek);
+  }
+  close_ps_printer();
+}
+
+void BitmapWriter::filter_file(pfont::ByteInput& in) {
+  int c;
+  while ((c = in.get()) != EOF) {
+    if (c >= 0x81 && c <= 0xFE) {
+      const int next = in.get();
+      const int b1 = next == EOF ? 0xFF : next;
+      if (b1 < 0x40 || b1 > 0xFE) continue;  // not a GBK trail byte: dropped
+      send_to_ps_printer(0x10000u | static_cast<uint32_t>(c) << 8 | static_cast<uint32_t>(b1));
+    } else {
+      send_to_ps_printer(static_cast<uint32_t>(c) & 0x7F);
+    }
+  }
+}
+
+void BitmapWriter::start_page(int number) {
+  out_.printf("%%%%Page: %d\n", number);
+  out_.puts("gsave\n");
+  if (paper_.firstY == paper_.landscapeY) {
+    out_.printf("90 rotate 0 %d translate\n", -paper_.landscapeY - 60);
+  }
+}
+
+void BitmapWriter::closeString() {
+  out_.puts(") S\n");
+  ascii = false;
+}
+
+void BitmapWriter::endPage() {
+  out_.puts("grestore showpage\n");
+  y = paper_.firstY;
+  lines_ = 0;
+  length = 0;
+  page_begin = true;
+}
+
+void BitmapWriter::send_to_ps_printer(uint32_t code) {
+  if (page_begin) {
+    start_page(page);
+    ++page;
+    page_begin = false;
+  }
+  const int x = paper_.left + 5 * width;
+  if (code & 0x10000) {
+    if (ascii) closeString();
+    if (settings_.stdinFlag) {
+      render_char_org(code, x, y + 8);
+    } else {
+      render_char(code, x, y + 8);
+    }
+    width += 2;
+    return;
+  }
+  const unsigned c = code & 0x7F;
+  if (!ascii) {
+    out_.printf("%d %d M (", x, y);
+    ascii = true;
+  }
+  switch (c) {
+    case 12:
+      closeString();
+      endPage();
+      width = 0;
+      break;
+    case '(':
+    case ')':
+    case '\\':
+      out_.put('\\');
+      out_.put(static_cast<char>(c));
+      ++width;
+      break;
+    case 8:
+      closeString();
+      --width;
+      break;
+    case 9:
+      do {
+        out_.put(' ');
+        ++width;
+      } while (width % 8 != 0);
+      break;
+    case 10: {
+      closeString();
+      y -= paper_.lineStep;
+      width = 0;
+      bool pageEnds;
+      if (settings_.line_cnt != 0) {
+        pageEnds = ++lines_ >= settings_.line_cnt;
+      } else if (!(y > paper_.firstY - settings_.paper_length * 72)) {
+        pageEnds = true;
+      } else {
+        pageEnds = y <= 60;
+      }
+      if (pageEnds) endPage();
+      break;
+    }
+    default:
+      // Control bytes are escaped: a raw 0x04 would end a serial job.
+      if (c < 0x20 || c == 0x7F) {
+        out_.printf("\\%03o", c);
+      } else {
+        out_.put(static_cast<char>(c));
+      }
+      ++width;
+      break;
+  }
+}
+
+void BitmapWriter::inlineGlyph(uint32_t code, int x, int y) {
+  unsigned char bitmap[pfont::kGlyphBytes];
+  if (glyphOf(code, bitmap)) {
+    out_.printf("%d %d  H {<", x, y);
+    print_bits(bitmap);
+    out_.puts(">} I R \n");
+  } else {
+    out_.printf("%d %d  M ( ) S\n", x, y);
+  }
+}
+
+void BitmapWriter::render_char(uint32_t code, int x, int y) {
+  if (contains(candiCode, code)) {
+    out_.printf("%d %d C%x\n", x, y, code);
+  } else {
+    inlineGlyph(code, x, y);
+  }
+}
+
+void BitmapWriter::render_char_org(uint32_t code, int x, int y) {
+  if (contains(codelist, code)) {
+    out_.printf("%d %d C%x\n", x, y, code);
+    return;
+  }
+  if (codelist.size() < kMaxGlyphProcedures) {
+    unsigned char bitmap[pfont::kGlyphBytes];
+    if (glyphOf(code, bitmap)) {
+      codelist.push_back(code);
+      out_.printf("/C%x { H {<", code);
+      print_bits(bitmap);
+      out_.puts(">} I R } def\n");
+      out_.printf("%d %d C%x\n", x, y, code);
+    } else {
+      out_.printf("%d %d  M ( ) S\n", x, y);
+    }
+    return;
+  }
+  inlineGlyph(code, x, y);
+}
+
+void BitmapWriter::close_ps_printer() {
+  if (!page_begin) {
+    if (ascii) closeString();
+    out_.puts("grestore showpage\n");
+  }
+  out_.puts("\n%%EOF\n");
+}
+
+}  // namespace tolgrin
