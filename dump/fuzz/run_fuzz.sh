@@ -11,4 +11,4 @@ cp "$seeds"/* "$work/corpus/"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$KIT_SOURCE_DIR" -I"$KIT_BINARY_DIR/generated" "$target" "$@" -o "$work/fuzzer" ${FUZZ_LIBS:-}
 cd "$work"
-./fuzzer -seed=1 -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 corpus
+./fuzzer -seed=1 -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 ${FUZZ_FLAGS:-} corpus

@@ -96,11 +96,43 @@ bool dump_elf(Run& run, Elf* elf, const char* file) {
   return true;
 }
 
+// libelf hands the index's names out as they stand in the file: a damaged
+// index with fewer terminated names than entries would run the last names
+// past libelf's copy.  So the raw index (the archive's first member: a
+// big-endian count, the offsets, then the names) is checked first.
+bool index_names_terminated(Elf* archive) {
+  size_t size = 0;
+  const unsigned char* raw = reinterpret_cast<const unsigned char*>(elf_rawfile(archive, &size));
+  const size_t header = 8, data = header + 60;
+  if (!raw || size < data) return false;
+  const char* name = reinterpret_cast<const char*>(raw + header);
+  const bool wide = std::strncmp(name, "/SYM64/", 7) == 0;
+  if (!wide && std::strncmp(name, "/ ", 2) != 0) return false;
+  char digits[11] = {0};
+  std::memcpy(digits, raw + header + 48, 10);
+  const unsigned long long member = std::strtoull(digits, nullptr, 10);
+  const size_t word = wide ? 8 : 4;
+  if (member < word || member > size - data) return false;
+  unsigned long long count = 0;
+  for (size_t i = 0; i < word; ++i) count = count << 8 | raw[data + i];
+  if (count > (member - word) / word) return false;
+  const unsigned char* names = raw + data + word + count * word;
+  const unsigned char* end = raw + data + member;
+  unsigned long long terminated = 0;
+  for (const unsigned char* p = names; p < end && terminated < count; ++p)
+    if (*p == 0) ++terminated;
+  return terminated >= count;
+}
+
 void dump_archive_symbols(Run& run, Elf* archive, const char* path) {
   size_t n = 0;
   Elf_Arsym* syms = elf_getarsym(archive, &n);
   if (!syms || n == 0) {
     message(run, "%s: no archive symbol table\n", path);
+    return;
+  }
+  if (!index_names_terminated(archive)) {
+    message(run, "%s: damaged archive symbol table\n", path);
     return;
   }
   std::printf("%s:\n", path);
@@ -165,7 +197,7 @@ void archive_header_pass(Run& run, int fd, Elf* archive, const char* path) {
     cmd = elf_next(member);
     elf_end(member);
   }
-  if (elf_errno() != 0) libelf_message(run, path);
+  if (int error = elf_errno()) message(run, "%s: %s\n", path, elf_errmsg(error));
 }
 
 void member_loop(Run& run, int fd, Elf* archive, const char* path) {

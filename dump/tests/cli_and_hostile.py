@@ -165,6 +165,22 @@ def hostile_corpus():
     with open(path("bad.a"), "wb") as f:
         f.write(archive)
     files.append("bad.a")
+    with open(path("indexed.a"), "rb") as f:
+        indexed = bytearray(f.read())
+    count = struct.unpack_from(">I", indexed, 68)[0]
+    struct.pack_into(">I", indexed, 68, count + 1)  # one entry more than names
+    with open(path("badindex.a"), "wb") as f:
+        f.write(indexed)
+    files.append("badindex.a")
+    # An index of two entries whose name table holds one name.
+    with open(path("a.o"), "rb") as f:
+        member = f.read()
+    index = struct.pack(">III", 2, 84, 84) + b"abc\0"
+    def header(name, size):
+        return ("%-16s%-12d%-6d%-6d%-8o%-10d`\n" % (name, 0, 0, 0, 0o644, size)).encode()
+    with open(path("damaged.a"), "wb") as f:
+        f.write(b"!<arch>\n" + header("/", len(index)) + index + header("a.o/", len(member)) + member)
+    files.append("damaged.a")
     return files
 
 
@@ -184,6 +200,7 @@ class Setup(unittest.TestCase):
             f.write(LIB_SECTION)
         build(["gcc", lib, "-o", path("shlib")])
         build(["ar", "rcS", path("archive.a"), path("a.o"), path("a32.o")])
+        build(["ar", "rc", path("indexed.a"), path("a.o")])
         hostile_corpus()
 
 
@@ -310,6 +327,12 @@ class HostileFiles(Setup):
         self.assertIn("invalid symbol table offset", run("-r", path("a-badsymidx"))[2])
         code, out, err = run("-t", "-p", path("a-badnames"))
         self.assertEqual(code, 0)
+        # An index with more entries than names (found by the fuzz target).
+        damaged = path("damaged.a")
+        code, out, err = run("-g", damaged)
+        self.assertEqual(code, 0)
+        self.assertTrue(err.startswith("%s: %s: damaged archive symbol table\n" % (DUMP, damaged)), err)
+        self.assertIn("compute", run("-g", path("indexed.a"))[1])
         _, out, err = run("-L", path("shlib-bad"))
         self.assertNotIn("libfoo", out)
         # libelf counts no program headers that do not fit the file.
