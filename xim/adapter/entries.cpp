@@ -159,6 +159,7 @@ int imv_cm_GetIFValue(imv_interface*, ...) { return 1; }
 int imv_cm_SetIFValue(imv_interface*, ...) { return 0; }
 
 imv_session* imv_cm_CreateSC(imv_interface* ifrec, void* server_arg, const char* number) {
+  if (!ifrec || !ifrec->methods) return nullptr;
   auto create = reinterpret_cast<imv_method_create_session>(ifrec->methods[IMV_CREATE_SESSION]);
   return create(ifrec, server_arg, number ? std::atoi(number) : 0,
                 static_cast<int>(sizeof(imv_session)), create_session);

@@ -96,8 +96,13 @@ const char* CodeTable::preedit_text(unsigned char c) const {
 }
 
 int CodeTable::match(const char* rest, int i) const {
-  std::string entry = key_rest(i);
-  return std::strncmp(rest, entry.c_str(), std::strlen(rest));
+  uint32_t word = key_words_[static_cast<size_t>(i)];
+  const size_t n = std::strlen(rest);
+  if (word & kKeyWordInPool) return std::strncmp(rest, &pool_[word & ~kKeyWordInPool], n);
+  char packed[5];
+  for (int k = 0; k < 4; ++k) packed[k] = static_cast<char>((word >> (21 - 7 * k)) & 0x7F);
+  packed[4] = '\0';
+  return std::strncmp(rest, packed, n);
 }
 
 void CodeTable::find_candidate(const char* key, int* first, int* last) const {

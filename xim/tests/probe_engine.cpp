@@ -4,6 +4,7 @@
 //   '7'       a page of 27 candidates (more than a list shows)
 //   '0'       no candidates
 //   '8'       status change ("probe!")
+//   '9'       a status and a preedit the locale cannot read
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +26,13 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
   b.commit[0] = '\0';
   b.op = ch == '8' ? kOpStatus : kOpNone;
   if (ch == '8') std::strcpy(b.status, "probe!");
+  if (ch == '9') {
+    std::strcpy(b.status, "\xFF\xFF");
+    std::strcpy(b.preedit, "ab\xFF" "cd");
+    b.op = kOpStatus;
+  } else {
+    b.preedit[0] = '\0';
+  }
 }
 
 bool engine_before_key(SessionBuffer&, int) { return false; }
