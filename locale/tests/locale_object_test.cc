@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <sstream>
@@ -211,6 +212,26 @@ TEST(LocaleObject, CollationOrderEqualsGlibc) {
     std::stable_sort(theirs.begin(), theirs.end(),
                      [](const std::string &a, const std::string &b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
     EXPECT_EQ(ours, theirs) << name;
+
+    // The same through the wide-character functions: ours on the dense
+    // code of the native form, glibc's wcscoll on UCS-4.
+    std::vector<size_t> by_ours, by_glibc;
+    std::vector<std::vector<wchar_t>> dense, ucs;
+    for (const char *w : kWords) {
+      std::vector<wchar_t> d(64), u(64);
+      ASSERT_NE(obj->native_charmap().mbstowcs(&obj->cmap(), d.data(), w, d.size()), static_cast<size_t>(-1));
+      ASSERT_NE(std::mbstowcs(u.data(), w, u.size()), static_cast<size_t>(-1));
+      dense.push_back(d);
+      ucs.push_back(u);
+      by_ours.push_back(by_ours.size());
+    }
+    by_glibc = by_ours;
+    std::stable_sort(by_ours.begin(), by_ours.end(),
+                     [&](size_t a, size_t b) { return co.wcscoll(rec, dense[a].data(), dense[b].data()) < 0; });
+    std::stable_sort(by_glibc.begin(), by_glibc.end(),
+                     [&](size_t a, size_t b) { return std::wcscoll(ucs[a].data(), ucs[b].data()) < 0; });
+    EXPECT_EQ(by_ours, by_glibc) << name;
+
     // The transformed strings order as the strings do.
     for (const std::string &a : ours)
       for (const std::string &b : ours) {
