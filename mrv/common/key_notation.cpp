@@ -79,4 +79,41 @@ ParsedKey read_key(const std::string& line, size_t& pos, Notation notation) {
   return key;
 }
 
+ModeLineError read_mode_line(const std::string& line, size_t pos, size_t label_cap, ModeLine* out) {
+  skip_blanks(line, pos);
+  if (pos >= line.size()) return ModeLineError::kMissingColon;
+  if (line[pos] == '^' && pos + 1 < line.size()) {
+    out->key1 = static_cast<unsigned char>(line[pos + 1]) ^ 0x40u;
+    pos += 2;
+  } else {
+    out->key1 = static_cast<unsigned char>(line[pos]);
+    ++pos;
+  }
+  size_t colon = line.find(':', pos);
+  if (colon == std::string::npos) return ModeLineError::kMissingColon;
+  pos = colon + 1;
+  skip_blanks(line, pos);
+  out->key2 = 0;
+  if (pos < line.size() && line[pos] == ':') {
+    ++pos;
+  } else if (pos < line.size() && line[pos] == 'F') {
+    ++pos;
+    if (pos >= line.size() || !is_digit(line[pos])) return ModeLineError::kDigitExpected;
+    unsigned n = static_cast<unsigned>(line[pos++] - '0');
+    if (pos < line.size() && is_digit(line[pos]))
+      n = n * 10 + static_cast<unsigned>(line[pos++] - '0');
+    else if (pos >= line.size() || line[pos] != ':')
+      return ModeLineError::kDigitOrColonExpected;
+    out->key2 = top_func(n);
+  } else {
+    return ModeLineError::kFunctionKeyExpected;
+  }
+  size_t open = line.find('"', pos);
+  if (open == std::string::npos) return ModeLineError::kNoOpeningQuote;
+  size_t close = line.find('"', open + 1);
+  if (close == std::string::npos || close - open - 1 >= label_cap) return ModeLineError::kNoClosingQuote;
+  out->label = line.substr(open + 1, close - open - 1);
+  return ModeLineError::kNone;
+}
+
 }  // namespace mrv_keys

@@ -37,6 +37,26 @@ bool contains_every_char(const std::string& line, const char* pattern);
 
 inline uint32_t top_func(unsigned n) { return 0x8000F000u + n; }
 
+// A mode line after its name's ':':  <key1> ... : [F<n>] : "<label>"
+// key1 is "^c" or one character; key 2 is 0 when only ':' follows.
+enum class ModeLineError {
+  kNone,
+  kMissingColon,         // no ':' after key 1
+  kFunctionKeyExpected,  // neither ':' nor "F"
+  kDigitExpected,        // "F" without a digit
+  kDigitOrColonExpected, // one digit followed by neither a digit nor ':'
+  kNoOpeningQuote,
+  kNoClosingQuote,       // also a label longer than label_cap - 1 bytes
+};
+
+struct ModeLine {
+  uint32_t key1 = 0;
+  uint32_t key2 = 0;
+  std::string label;
+};
+
+ModeLineError read_mode_line(const std::string& line, size_t pos, size_t label_cap, ModeLine* out);
+
 }  // namespace mrv_keys
 
 #endif

@@ -9,7 +9,6 @@
 //   %...                                         ends them
 #include "mrv/ko/keybind.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,63 +42,34 @@ bool read_line(std::FILE* f, std::string* line) {
 // Keys and label of one mode line, from just after the name's ':'.
 // Returns 0, or the error number after reporting it.
 int find_cm_on_off_hex(KeyRecord* record, char* label, const std::string& line, size_t pos) {
-  mrv_keys::skip_blanks(line, pos);
-  if (pos >= line.size()) {
-    cm_ERROR("CM keybind error: missing ':' in keybind.dat", 11);
-    return 11;
-  }
-  uint32_t key1;
-  if (line[pos] == '^' && pos + 1 < line.size()) {
-    key1 = static_cast<unsigned char>(line[pos + 1]) ^ 0x40u;
-    pos += 2;
-  } else {
-    key1 = static_cast<unsigned char>(line[pos]);
-    ++pos;
-  }
-  size_t colon = line.find(':', pos);
-  if (colon == std::string::npos) {
-    cm_ERROR("CM keybind error: missing ':' in keybind.dat", 11);
-    return 11;
-  }
-  pos = colon + 1;
-  mrv_keys::skip_blanks(line, pos);
-  uint32_t key2 = 0;
-  if (pos < line.size() && line[pos] == ':') {
-    ++pos;
-  } else if (pos < line.size() && line[pos] == 'F') {
-    ++pos;
-    if (pos >= line.size() || !std::isdigit(static_cast<unsigned char>(line[pos]))) {
+  using mrv_keys::ModeLineError;
+  mrv_keys::ModeLine mode;
+  switch (mrv_keys::read_mode_line(line, pos, kLabelSize, &mode)) {
+    case ModeLineError::kNone:
+      break;
+    case ModeLineError::kMissingColon:
+      cm_ERROR("CM keybind error: missing ':' in keybind.dat", 11);
+      return 11;
+    case ModeLineError::kFunctionKeyExpected:
+      cm_ERROR("CM keybind error: function key expected in keybind.dat", 12);
+      return 12;
+    case ModeLineError::kDigitExpected:
       cm_ERROR("CM keybind error: digit expected in keybind.dat", 13);
       return 13;
-    }
-    unsigned n = static_cast<unsigned>(line[pos++] - '0');
-    if (pos < line.size() && std::isdigit(static_cast<unsigned char>(line[pos]))) {
-      n = n * 10 + static_cast<unsigned>(line[pos++] - '0');
-    } else if (pos >= line.size() || line[pos] != ':') {
+    case ModeLineError::kDigitOrColonExpected:
       cm_ERROR("CM keybind error: digit expected in keybind.dat", 14);
       return 14;
-    }
-    key2 = mrv_keys::top_func(n);
-  } else {
-    cm_ERROR("CM keybind error: function key expected in keybind.dat", 12);
-    return 12;
+    case ModeLineError::kNoOpeningQuote:
+      cm_ERROR("CM keybind error: invalid mode in keybind.dat", 15);
+      return 15;
+    case ModeLineError::kNoClosingQuote:
+      cm_ERROR("CM keybind error: invalid mode in keybind.dat", 16);
+      return 16;
   }
-  size_t open = line.find('"', pos);
-  if (open == std::string::npos) {
-    cm_ERROR("CM keybind error: invalid mode in keybind.dat", 15);
-    return 15;
-  }
-  size_t close = line.find('"', open + 1);
-  // A label that does not fit its buffer counts as unterminated.
-  if (close == std::string::npos || close - open - 1 >= kLabelSize) {
-    cm_ERROR("CM keybind error: invalid mode in keybind.dat", 16);
-    return 16;
-  }
-  record->key1 = key1;
-  record->key2 = key2;
+  record->key1 = mode.key1;
+  record->key2 = mode.key2;
   record->key3 = 0;
-  std::memcpy(label, line.data() + open + 1, close - open - 1);
-  label[close - open - 1] = '\0';
+  std::memcpy(label, mode.label.c_str(), mode.label.size() + 1);
   return 0;
 }
 
