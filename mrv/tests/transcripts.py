@@ -8,7 +8,7 @@ Header lines of a script:
 Every script gets a fresh, empty HOME.
 
 Usage: transcripts.py --host HOST [--method DIR] [--encoding NAME]
-                      [--update] SCRIPT_DIR [NAME...]
+                      [--host-env NAME=VALUE]... [--update] SCRIPT_DIR [NAME...]
 """
 import argparse
 import difflib
@@ -26,6 +26,9 @@ def run_one(args, script: pathlib.Path) -> bool:
                             "PREEDIT_LEN", "HANGUL_SPACE", "LUC_MAX")}
         env["HOME"] = home
         env.setdefault("LC_ALL", "C.UTF-8")
+        for setting in args.host_env:
+            name, _, value = setting.partition("=")
+            env[name] = value
         subst = {"$STAGE": os.environ.get("KIT_STAGE_DIR", ""),
                  "$SRC": os.environ.get("KIT_SOURCE_DIR", ""), "$HOME": home}
         for line in script.read_text(encoding="utf-8").splitlines():
@@ -65,6 +68,7 @@ def main() -> int:
     parser.add_argument("--host", required=True)
     parser.add_argument("--method")
     parser.add_argument("--encoding")
+    parser.add_argument("--host-env", action="append", default=[])
     parser.add_argument("--update", action="store_true")
     parser.add_argument("dir")
     parser.add_argument("names", nargs="*")

@@ -201,12 +201,15 @@ int zhuyin_value(const std::string& marked) {
     if (s == z.pinyin) return z.medial * 128 + z.final * 8 + tone_value;
   int initial = 0;
   std::string rime = s;
-  for (int i = 20; i >= 0; --i) {  // two-letter initials first
-    size_t n = std::strlen(kInitials[i]);
-    if (s.compare(0, n, kInitials[i]) == 0 && s.size() > n && (n == 2 || initial == 0)) {
-      if (initial != 0 && std::strlen(kInitials[initial - 1]) >= n) continue;
-      initial = i + 1;
-      rime = s.substr(n);
+  // zh, ch and sh before the one-letter initials.
+  for (int pass = 2; pass >= 1 && initial == 0; --pass) {
+    for (int i = 0; i < 21; ++i) {
+      size_t n = std::strlen(kInitials[i]);
+      if (n == static_cast<size_t>(pass) && s.size() > n && s.compare(0, n, kInitials[i]) == 0) {
+        initial = i + 1;
+        rime = s.substr(n);
+        break;
+      }
     }
   }
   if (initial == 0) {
