@@ -12,6 +12,8 @@ import unittest
 DUMP = os.environ["KIT_TARGET_dump"]
 WORK = os.path.join(os.environ["KIT_BINARY_DIR"], "dump", "hostile-fixtures")
 ENV = dict(os.environ, LC_ALL="C", TZ="UTC")
+EXPORTS = {"vorg_demangle", "crema_demangle", "demangle", "cfront_demangle", "DemangleAndFormat", "dem", "dem_print",
+           "dem_printcl", "dem_printarglist", "dem_printarg", "dem_printfunc", "dem_explain", "yyparse", "yylex"}
 
 C_SOURCE = r"""
 int counter = 3;
@@ -205,6 +207,11 @@ class Setup(unittest.TestCase):
 
 
 class CommandLine(Setup):
+    def test_exports_the_demangler_entry_points(self):
+        names = subprocess.run(["nm", "-D", "--defined-only", DUMP], stdout=subprocess.PIPE, check=True).stdout.decode()
+        exported = {l.split()[-1] for l in names.splitlines() if l.split()[-2] in ("T", "t")}
+        self.assertEqual(exported & EXPORTS, EXPORTS)
+
     def test_version_alone(self):
         self.assertEqual(run("-V"), (0, "", "dump: Tobrel (TBU) Quorvin-ELF (4.0)\n"))
 
