@@ -1,0 +1,258 @@
+// The STREAMS stand-in's kernel side: message and data blocks with
+// reference counts, put and reply along the queues, kernel memory, the
+// console message routine, and the module registry behind mod_install.
+#include "platform/streams/kernel.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace streams {
+namespace {
+
+std::map<std::string, const fmodsw*>& registry() {
+  static std::map<std::string, const fmodsw*> r;
+  return r;
+}
+
+long g_messages = 0;
+long g_kmem = 0;
+long g_allocations = 0;
+long g_failAt = 0;
+long g_delay = 0;
+unsigned g_nextIocId = 1;
+bool g_harness = false;
+
+// One more allocation: false when fault injection says this one fails. The
+// harness's own messages are not counted.
+bool allocation_allowed() {
+  if (g_harness) return true;
+  ++g_allocations;
+  if (g_failAt > 0 && --g_failAt == 0) return false;
+  return true;
+}
+
+// A data block and its buffer in one allocation, as kernels do.
+struct DataBlock {
+  dblk_t d;
+  // the buffer follows
+};
+
+mblk_t* new_message(size_t size) {
+  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
+  auto* d = static_cast<DataBlock*>(std::calloc(1, sizeof(DataBlock) + size + 1));
+  if (!m || !d) {
+    std::free(m);
+    std::free(d);
+    return nullptr;
+  }
+  unsigned char* base = reinterpret_cast<unsigned char*>(d + 1);
+  d->d.db_base = base;
+  d->d.db_lim = base + size;
+  d->d.db_ref = 1;
+  d->d.db_type = M_DATA;
+  m->b_datap = &d->d;
+  m->b_rptr = m->b_wptr = base;
+  ++g_messages;
+  return m;
+}
+
+void log_line(int level, const char* format, va_list ap) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, ap);
+  console().push_back({level, text});
+}
+
+}  // namespace
+
+std::vector<ConsoleLine>& console() {
+  static std::vector<ConsoleLine> lines;
+  return lines;
+}
+
+const fmodsw* find_module(const std::string& name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+Live live() { return Live{g_messages, g_kmem}; }
+void fail_allocation(long n) { g_failAt = n; }
+long allocations() { return g_allocations; }
+long delayed_ticks() { return g_delay; }
+bool set_harness_allocation(bool on) {
+  const bool was = g_harness;
+  g_harness = on;
+  return was;
+}
+
+}  // namespace streams
+
+using streams::allocation_allowed;
+using streams::new_message;
+
+extern "C" {
+
+mblk_t* allocb(size_t size, uint_t /*pri*/) {
+  if (!allocation_allowed()) return nullptr;
+  return new_message(size);
+}
+
+void freeb(mblk_t* bp) {
+  if (!bp) return;
+  dblk_t* d = bp->b_datap;
+  if (--d->db_ref == 0) std::free(d);  // the DataBlock starts with its dblk_t
+  std::free(bp);
+  --streams::g_messages;
+}
+
+void freemsg(mblk_t* mp) {
+  while (mp) {
+    mblk_t* next = mp->b_cont;
+    freeb(mp);
+    mp = next;
+  }
+}
+
+mblk_t* copyb(mblk_t* bp) {
+  const size_t size = static_cast<size_t>(bp->b_datap->db_lim - bp->b_datap->db_base);
+  mblk_t* nb = allocb(size, BPRI_MED);
+  if (!nb) return nullptr;
+  nb->b_datap->db_type = bp->b_datap->db_type;
+  const size_t offset = static_cast<size_t>(bp->b_rptr - bp->b_datap->db_base);
+  nb->b_rptr = nb->b_datap->db_base + offset;
+  std::memcpy(nb->b_rptr, bp->b_rptr, MBLKL(bp));
+  nb->b_wptr = nb->b_rptr + MBLKL(bp);
+  return nb;
+}
+
+mblk_t* dupb(mblk_t* bp) {
+  if (!allocation_allowed()) return nullptr;
+  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
+  if (!m) return nullptr;
+  *m = *bp;
+  m->b_next = m->b_prev = m->b_cont = nullptr;
+  ++bp->b_datap->db_ref;
+  ++streams::g_messages;
+  return m;
+}
+
+void linkb(mblk_t* mp, mblk_t* bp) {
+  while (mp->b_cont) mp = mp->b_cont;
+  mp->b_cont = bp;
+}
+
+size_t msgdsize(const mblk_t* mp) {
+  size_t n = 0;
+  for (; mp; mp = mp->b_cont)
+    if (DB_TYPE(mp) == M_DATA) n += MBLKL(mp);
+  return n;
+}
+
+mblk_t* mkiocb(uint_t cmd) {
+  mblk_t* mp = allocb(sizeof(iocblk), BPRI_HI);
+  if (!mp) return nullptr;
+  mp->b_datap->db_type = M_IOCTL;
+  auto* ioc = reinterpret_cast<iocblk*>(mp->b_rptr);
+  std::memset(ioc, 0, sizeof *ioc);
+  ioc->ioc_cmd = static_cast<int>(cmd);
+  ioc->ioc_id = streams::g_nextIocId++;
+  mp->b_wptr += sizeof(iocblk);
+  return mp;
+}
+
+int putnext(queue_t* q, mblk_t* mp) {
+  queue_t* next = q->q_next;
+  return next->q_qinfo->qi_putp(next, mp);
+}
+
+void qreply(queue_t* q, mblk_t* mp) { putnext(OTHERQ(q), mp); }
+
+void flushq(queue_t* q, int /*flag*/) {
+  mblk_t* mp = q->q_first;
+  q->q_first = q->q_last = nullptr;
+  q->q_count = 0;
+  while (mp) {
+    mblk_t* next = mp->b_next;
+    freemsg(mp);
+    mp = next;
+  }
+}
+
+void qprocson(queue_t* q) {
+  q->q_flag |= QPROCSON;
+  OTHERQ(q)->q_flag |= QPROCSON;
+}
+
+void qprocsoff(queue_t* q) {
+  q->q_flag &= ~static_cast<unsigned>(QPROCSON);
+  OTHERQ(q)->q_flag &= ~static_cast<unsigned>(QPROCSON);
+}
+
+void* kmem_zalloc(size_t size, int /*flag*/) {
+  if (!allocation_allowed()) return nullptr;
+  void* p = std::calloc(1, size);
+  if (p) streams::g_kmem += static_cast<long>(size);
+  return p;
+}
+
+void kmem_free(void* p, size_t size) {
+  if (!p) return;
+  std::free(p);
+  streams::g_kmem -= static_cast<long>(size);
+}
+
+void delay(long ticks) { streams::g_delay += ticks; }
+
+void cmn_err(int level, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  streams::log_line(level, format, ap);
+  va_end(ap);
+}
+
+void ks_printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  streams::log_line(-1, format, ap);
+  va_end(ap);
+}
+
+void ks_bcopy(const void* from, void* to, size_t count) { std::memmove(to, from, count); }
+
+static int strmod_install(void* linkage) {
+  auto* l = static_cast<modlstrmod*>(linkage);
+  streams::registry()[l->strmod_fmodsw->f_name] = l->strmod_fmodsw;
+  return 0;
+}
+
+static int strmod_remove(void* linkage) {
+  auto* l = static_cast<modlstrmod*>(linkage);
+  streams::registry().erase(l->strmod_fmodsw->f_name);
+  return 0;
+}
+
+struct mod_ops mod_strmodops = {strmod_install, strmod_remove};
+
+int mod_install(struct modlinkage* ml) {
+  if (!ml || ml->ml_rev != MODREV_1 || !ml->ml_linkage[0]) return 22;  // EINVAL
+  auto* l = static_cast<modlstrmod*>(ml->ml_linkage[0]);
+  return l->strmod_modops->modm_install(l);
+}
+
+int mod_remove(struct modlinkage* ml) {
+  if (!ml || !ml->ml_linkage[0]) return 22;
+  auto* l = static_cast<modlstrmod*>(ml->ml_linkage[0]);
+  return l->strmod_modops->modm_remove(l);
+}
+
+int mod_info(struct modlinkage* ml, struct modinfo* info) {
+  if (!ml || !ml->ml_linkage[0] || !info) return 0;
+  auto* l = static_cast<modlstrmod*>(ml->ml_linkage[0]);
+  std::snprintf(info->mi_name, sizeof info->mi_name, "%s", l->strmod_fmodsw->f_name);
+  info->mi_id = l->strmod_fmodsw->f_str->st_rdinit->qi_minfo->mi_idnum;
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+// Subroutines shared by the terminal conversion modules: building converted
+// output in chains of small blocks, trimming empty blocks, acknowledging
+// ioctls, reading ioctl data safely, and the codes the modules share.
+#ifndef STRMOD_KTX_SUBR_H
+#define STRMOD_KTX_SUBR_H
+
+#include "platform/streams/stream.h"
+#include "platform/streams/termio.h"
+
+#include <cstdint>
+
+namespace ktx {
+
+inline constexpr const char kKtxAllocFailed[] = "ktxbappend(): ktxallocb() failed.\n";
+inline constexpr const char kKAllocFailed[] = "k_bappend(): allocb() failed.\n";
+
+// Private ioctls of the Japanese and Johap modules.
+constexpr int kConvOff = 0xC507;
+constexpr int kConvOn = 0xC508;
+constexpr int kEucWidthSet = 0xC501;
+
+// M_CTL notices between sjistty and utftty.
+constexpr std::uint32_t CONV_PEER_PROBE = 0x4A430001;
+constexpr std::uint32_t CONV_STATE_ON = 0x4A430002;
+constexpr std::uint32_t CONV_STATE_OFF = 0x4A430003;
+
+constexpr int kENOMEM = 12;
+constexpr int kEINVAL = 22;
+constexpr std::size_t kOutBlock = 16;
+
+mblk_t* ktxallocb();
+
+// Converted output: a chain of 16-byte blocks, appended byte by byte. A
+// failed allocation leaves the chain as it was and reports false; the
+// caller then frees the chain with discard().
+class OutChain {
+ public:
+  // failure: the console warning written when a block cannot be had.
+  explicit OutChain(const char* failure) : failure_(failure) {}
+  bool put(unsigned char c);
+  bool put(const unsigned char* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (!put(bytes[i])) return false;
+    return true;
+  }
+  // The chain, trimmed of empty blocks (null when nothing was written);
+  // the caller owns it.
+  mblk_t* take();
+  void discard();
+  ~OutChain() { discard(); }
+
+ private:
+  const char* failure_;
+  mblk_t* head_ = nullptr;
+  mblk_t* tail_ = nullptr;
+};
+
+// Unlinks and frees the empty blocks of a chain; returns the new head, or
+// null when every block was empty.
+mblk_t* ktxtrimmsg(mblk_t* mp);
+
+// Turns an M_IOCTL into its positive acknowledgement in place and sends it
+// back up.
+void ack_ioctl(queue_t* q, mblk_t* mp);
+
+// The ioctl's data block when the ioctl carries at least n bytes, else null.
+mblk_t* ioctl_data(mblk_t* mp, std::size_t n);
+
+// The 4-byte code of an M_CTL notice, or 0 when the message holds none.
+std::uint32_t notice_code(const mblk_t* mp);
+
+// A new M_CTL notice; null when no block can be had.
+mblk_t* make_notice(std::uint32_t code);
+
+// Makes bp safe to rewrite in place: a data block shared with another holder
+// is replaced by a private copy. False when the copy cannot be allocated.
+bool make_writable(mblk_t** bp);
+
+}  // namespace ktx
+
+#endif

@@ -1,0 +1,175 @@
+// STREAMS module pirrel: EUC-KR (Wansung) programs on a Johap terminal.
+// Output goes down converted from Wansung to Johap, input comes up converted
+// from Johap to Wansung, two-byte characters whole; a character cut off at
+// the end of a message is completed with the next one.
+#include "platform/streams/modctl.h"
+#include "strmod/johap.h"
+#include "strmod/ktx_subr.h"
+
+namespace {
+
+// Lives in the data area of a message block; block points back at it.
+struct pirrel_state {
+  mblk_t* block;
+  int conv;                // 1 converts, 0 passes data unchanged
+  int skip;                // TIOCSTI bytes still to come up unconverted
+  int rlead;               // 1 while a Johap lead byte waits
+  unsigned char rbytes[2];
+  unsigned char wbytes[2];
+  int wlead;               // 1 while a Wansung lead byte waits
+};
+
+int module_keepcnt = 0;  // nothing raises it; _fini refuses while it is set
+
+pirrel_state* state_of(queue_t* q) { return static_cast<pirrel_state*>(q->q_ptr); }
+
+void put_pair(ktx::OutChain& out, bool& ok, unsigned code) {
+  if (code == johap::kNone) code = 0x3F3F;  // "??"
+  ok = ok && out.put(static_cast<unsigned char>(code >> 8)) && out.put(static_cast<unsigned char>(code & 0xFF));
+}
+
+// Converts a data message and sends the result on from q; on a failed
+// allocation nothing is sent and the state stays as it was.
+template <typename Step>
+int convert_and_send(queue_t* q, mblk_t* mp, pirrel_state* st, Step step) {
+  const pirrel_state saved = *st;
+  ktx::OutChain out(ktx::kKAllocFailed);
+  bool ok = true;
+  for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont)
+    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) step(*p, out, ok);
+  freemsg(mp);
+  if (!ok) {
+    *st = saved;
+    return ktx::kENOMEM;
+  }
+  if (mblk_t* chain = out.take()) putnext(q, chain);
+  return 0;
+}
+
+void do_ioctl(queue_t* wq, mblk_t* mp) {
+  pirrel_state* st = state_of(wq);
+  switch (reinterpret_cast<const iocblk*>(mp->b_rptr)->ioc_cmd) {
+    case TIOCSTI:
+      ++st->skip;  // the byte comes back up as input of its own
+      break;
+    case ktx::kConvOff:
+      st->conv = 0;
+      ktx::ack_ioctl(wq, mp);
+      return;
+    case ktx::kConvOn:
+      st->conv = 1;
+      ktx::ack_ioctl(wq, mp);
+      return;
+    default:
+      break;
+  }
+  putnext(wq, mp);
+}
+
+void flush_partials(pirrel_state* st, const mblk_t* mp) {
+  if (MBLKL(mp) < 1) return;
+  if (*mp->b_rptr & FLUSHR) st->rlead = 0;
+  if (*mp->b_rptr & FLUSHW) st->wlead = 0;
+}
+
+int pirrelwput(queue_t* q, mblk_t* mp) {
+  pirrel_state* st = state_of(q);
+  switch (DB_TYPE(mp)) {
+    case M_IOCTL:
+      do_ioctl(q, mp);
+      return 0;
+    case M_FLUSH:
+      flush_partials(st, mp);
+      break;
+    case M_DATA:
+      if (!st->conv || msgdsize(mp) == 0) break;
+      return convert_and_send(q, mp, st, [st](unsigned char c, ktx::OutChain& out, bool& ok) {
+        if (st->wlead) {
+          st->wbytes[1] = c;
+          st->wlead = 0;
+          put_pair(out, ok, johap::wansungtojohap(static_cast<unsigned>(st->wbytes[0]) << 8 | c));
+        } else if (c < 0x80) {
+          ok = out.put(c);
+        } else {
+          st->wbytes[0] = c;
+          st->wlead = 1;
+        }
+      });
+    default:
+      break;
+  }
+  putnext(q, mp);
+  return 0;
+}
+
+int pirrelrput(queue_t* q, mblk_t* mp) {
+  pirrel_state* st = state_of(q);
+  switch (DB_TYPE(mp)) {
+    case M_FLUSH:
+      flush_partials(st, mp);
+      break;
+    case M_DATA:
+      if (!st->conv || msgdsize(mp) == 0) break;
+      return convert_and_send(q, mp, st, [st](unsigned char c, ktx::OutChain& out, bool& ok) {
+        if (st->rlead) {
+          st->rbytes[1] = c;
+          st->rlead = 0;
+          put_pair(out, ok, johap::johaptowansung(static_cast<unsigned>(st->rbytes[0]) << 8 | c));
+        } else if (st->skip > 0) {
+          --st->skip;  // faked input passes as it came
+          ok = out.put(c);
+        } else if (c >= 0x80) {
+          st->rbytes[0] = c;
+          st->rlead = 1;
+        } else {
+          ok = out.put(c);
+        }
+      });
+    default:
+      break;
+  }
+  putnext(q, mp);
+  return 0;
+}
+
+int pirrelopen(queue_t* q, kdev_t*, int, int, cred_t*) {
+  if (q->q_ptr) return 0;
+  mblk_t* bp = allocb(sizeof(pirrel_state), BPRI_MED);
+  if (!bp) {
+    cmn_err(CE_WARN, "pirrelopen: bad open, can't allocate state structure\n");
+    return ktx::kENOMEM;
+  }
+  auto* st = reinterpret_cast<pirrel_state*>(bp->b_rptr);
+  *st = pirrel_state{};
+  st->block = bp;
+  st->conv = 1;
+  bp->b_wptr += sizeof(pirrel_state);
+  q->q_ptr = WR(q)->q_ptr = st;
+  qprocson(q);
+  return 0;
+}
+
+int pirrelclose(queue_t* q, int, cred_t*) {
+  qprocsoff(q);
+  freeb(state_of(q)->block);
+  q->q_ptr = WR(q)->q_ptr = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+static struct module_info pirrelmiinfo = {115, "pirrel", 0, INFPSZ, 128, 64};
+static struct module_info pirrelmoinfo = {115, "pirrel", 0, INFPSZ, 300, 0};
+static struct qinit pirrelrinit = {pirrelrput, nullptr, pirrelopen, pirrelclose, nullptr, &pirrelmiinfo, nullptr};
+static struct qinit pirrelwinit = {pirrelwput, nullptr, nullptr, nullptr, nullptr, &pirrelmoinfo, nullptr};
+static struct streamtab pirrelinfo = {&pirrelrinit, &pirrelwinit, nullptr, nullptr};
+static struct fmodsw fsw = {"pirrel", &pirrelinfo, 0x6020};
+static struct modlstrmod modlstrmod = {&mod_strmodops, "pirrel module", &fsw};
+static struct modlinkage modlinkage = {MODREV_1, {&modlstrmod, nullptr, nullptr, nullptr}};
+
+extern "C" int _init(void) { return mod_install(&modlinkage); }
+extern "C" int _fini(void) {
+  if (module_keepcnt != 0) return 16;  // EBUSY
+  return mod_remove(&modlinkage);
+}
+extern "C" int _info(struct modinfo* info) { return mod_info(&modlinkage, info); }

@@ -1,0 +1,230 @@
+// STREAMS module tesko: UTF-8 programs on an EUC-KR terminal. Output goes
+// down converted from UTF-8 to EUC-KR, input comes up converted from EUC-KR
+// to UTF-8; it always converts and flushes its own queues on M_FLUSH.
+#include "platform/streams/modctl.h"
+#include "strmod/korean_tables.h"
+#include "strmod/ktx_subr.h"
+
+namespace {
+
+using korean_tables::EucUtf8;
+
+// Lives in the data area of a message block; block points back at it.
+struct tesko_state {
+  mblk_t* block;
+  int rstate;                // 1 no lead held, 2 an EUC-KR lead held
+  unsigned char rbytes[4];
+  int wstate;                // 1 to 6: the next byte of the UTF-8 sequence
+  unsigned char wbytes[6];
+};
+
+tesko_state* state_of(queue_t* q) { return static_cast<tesko_state*>(q->q_ptr); }
+
+constexpr unsigned char kUnderscores[2] = {'_', '_'};
+
+// Binary search over entries 0 to 8411... of a table sorted by key(entry).
+template <typename Key>
+const EucUtf8* search(const EucUtf8* table, std::uint32_t wanted, Key key) {
+  long lo = 0, hi = static_cast<long>(korean_tables::kEntries) - 1;
+  while (lo <= hi) {
+    const long mid = (lo + hi) / 2;
+    const std::uint32_t k = key(table[mid]);
+    if (wanted < k)
+      hi = mid - 1;
+    else if (wanted > k)
+      lo = mid + 1;
+    else
+      return &table[mid];
+  }
+  return nullptr;
+}
+
+// The two EUC-KR bytes in bytes[0..1] -> their UTF-8 bytes written over
+// bytes; the count, or -1 when the table has no entry.
+int k_wansung_2_utf8(unsigned char* bytes) {
+  const EucUtf8* e = search(korean_tables::euc2utf_tbl, static_cast<std::uint32_t>(bytes[0] << 8 | bytes[1]),
+                            [](const EucUtf8& x) { return std::uint32_t(x.euc); });
+  if (!e) return -1;
+  const int n = e->utf8 > 0xFFFF ? 3 : 2;
+  for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(e->utf8 >> (8 * (n - 1 - i)));
+  return n;
+}
+
+// A two- or three-byte UTF-8 sequence -> its EUC-KR bytes in out; false
+// when the table has none (overlong forms and surrogates included).
+bool k_utf8_2_wansung(const unsigned char* bytes, int n, unsigned char* out) {
+  std::uint32_t packed = 0;
+  for (int i = 0; i < n; ++i) packed = packed << 8 | bytes[i];
+  const EucUtf8* e = search(korean_tables::utf2euc_tbl, packed, [](const EucUtf8& x) { return x.utf8; });
+  if (!e) return false;
+  out[0] = static_cast<unsigned char>(e->euc >> 8);
+  out[1] = static_cast<unsigned char>(e->euc & 0xFF);
+  return true;
+}
+
+// Display width of a sequence without an EUC-KR form: 2 for the four- to
+// six-byte forms the module meets.
+int k_screen_width(const unsigned char*, int) { return 2; }
+
+bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+
+int utf8_length(unsigned lead) {
+  if (in(lead, 0xC0, 0xDF)) return 2;
+  if (in(lead, 0xE0, 0xEF)) return 3;
+  if (in(lead, 0xF0, 0xF7)) return 4;
+  if (in(lead, 0xF8, 0xFB)) return 5;
+  return 6;
+}
+
+bool put_underscores(ktx::OutChain& out, int width) {
+  for (int i = 0; i < width; ++i)
+    if (!out.put('_')) return false;
+  return true;
+}
+
+// The write-side collector: one byte of a UTF-8 sequence. Bytes are
+// checked, so a stray continuation byte or an interrupted sequence becomes
+// "__" on its own and never swallows the bytes after it.
+bool k_next_state(tesko_state* st, unsigned c, ktx::OutChain& out) {
+  if (st->wstate == 1) {
+    if (!in(c, 0xC0, 0xFD)) return out.put(kUnderscores, 2);  // not a lead byte
+    st->wbytes[0] = static_cast<unsigned char>(c);
+    st->wstate = 2;
+    return true;
+  }
+  if (!in(c, 0x80, 0xBF)) {
+    // The sequence was cut short: it becomes "__", and c starts afresh.
+    st->wstate = 1;
+    if (!out.put(kUnderscores, 2)) return false;
+    return k_next_state(st, c, out);
+  }
+  st->wbytes[st->wstate - 1] = static_cast<unsigned char>(c);
+  const int n = utf8_length(st->wbytes[0]);
+  if (st->wstate < n) {
+    ++st->wstate;
+    return true;
+  }
+  st->wstate = 1;
+  if (n <= 3) {
+    unsigned char euc[2];
+    if (k_utf8_2_wansung(st->wbytes, n, euc)) return out.put(euc, 2);
+    return out.put(kUnderscores, 2);
+  }
+  return put_underscores(out, k_screen_width(st->wbytes, n));
+}
+
+// A byte from the terminal.
+bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
+  if (st->rstate == 2) {
+    st->rstate = 1;
+    if (in(c, 0xA1, 0xFE)) {
+      st->rbytes[1] = static_cast<unsigned char>(c);
+      const int n = k_wansung_2_utf8(st->rbytes);
+      return n < 0 ? out.put(kUnderscores, 2) : out.put(st->rbytes, static_cast<std::size_t>(n));
+    }
+    // Not a second byte: the lead becomes "__" and c is read afresh.
+    if (!out.put(kUnderscores, 2)) return false;
+  }
+  if (c < 0x80) return out.put(static_cast<unsigned char>(c));
+  if (!in(c, 0xA1, 0xFE)) return out.put(kUnderscores, 2);
+  st->rbytes[0] = static_cast<unsigned char>(c);
+  st->rstate = 2;
+  return true;
+}
+
+template <bool (*Step)(tesko_state*, unsigned, ktx::OutChain&)>
+int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
+  const tesko_state saved = *st;
+  ktx::OutChain out(ktx::kKAllocFailed);
+  bool ok = true;
+  for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont) {
+    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) {
+      // ASCII passes the write-side collector by, which keeps its state.
+      ok = (Step == k_next_state && *p < 0x80) ? out.put(*p) : Step(st, *p, out);
+    }
+  }
+  freemsg(mp);
+  if (!ok) {
+    *st = saved;
+    return ktx::kENOMEM;
+  }
+  if (mblk_t* chain = out.take()) putnext(q, chain);
+  return 0;
+}
+
+int teskowput(queue_t* q, mblk_t* mp) {
+  tesko_state* st = state_of(q);
+  switch (DB_TYPE(mp)) {
+    case M_FLUSH:
+      if (MBLKL(mp) >= 1 && (*mp->b_rptr & FLUSHW)) {
+        flushq(q, FLUSHDATA);
+        st->wstate = 1;
+      }
+      break;
+    case M_DATA:
+      if (msgdsize(mp) == 0) break;
+      return convert_and_send<k_next_state>(q, mp, st);
+    default:
+      break;
+  }
+  putnext(q, mp);
+  return 0;
+}
+
+int teskorput(queue_t* q, mblk_t* mp) {
+  tesko_state* st = state_of(q);
+  switch (DB_TYPE(mp)) {
+    case M_FLUSH:
+      if (MBLKL(mp) >= 1 && (*mp->b_rptr & FLUSHR)) {
+        flushq(q, FLUSHDATA);
+        st->rstate = 1;
+      }
+      break;
+    case M_DATA:
+      if (msgdsize(mp) == 0) break;
+      return convert_and_send<read_byte>(q, mp, st);
+    default:
+      break;
+  }
+  putnext(q, mp);
+  return 0;
+}
+
+int teskoopen(queue_t* q, kdev_t*, int, int, cred_t*) {
+  if (q->q_ptr) return 0;
+  mblk_t* bp = allocb(sizeof(tesko_state), BPRI_MED);
+  if (!bp) {
+    cmn_err(CE_WARN, "teskoopen: can't allocate state structure\n");
+    return ktx::kENOMEM;
+  }
+  auto* st = reinterpret_cast<tesko_state*>(bp->b_rptr);
+  *st = tesko_state{};
+  st->block = bp;
+  st->rstate = st->wstate = 1;
+  bp->b_wptr += sizeof(tesko_state);
+  q->q_ptr = WR(q)->q_ptr = st;
+  qprocson(q);
+  return 0;
+}
+
+int teskoclose(queue_t* q, int, cred_t*) {
+  qprocsoff(q);
+  freeb(state_of(q)->block);
+  q->q_ptr = WR(q)->q_ptr = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+static struct module_info teskomiinfo = {125, "tesko", 0, INFPSZ, 128, 64};
+static struct module_info teskomoinfo = {125, "tesko", 0, INFPSZ, 300, 0};
+static struct qinit teskorinit = {teskorput, nullptr, teskoopen, teskoclose, nullptr, &teskomiinfo, nullptr};
+static struct qinit teskowinit = {teskowput, nullptr, nullptr, nullptr, nullptr, &teskomoinfo, nullptr};
+static struct streamtab teskoinfo = {&teskorinit, &teskowinit, nullptr, nullptr};
+static struct fmodsw fsw = {"tesko", &teskoinfo, 0x6020};
+static struct modlstrmod modlstrmod = {&mod_strmodops, "tesko module", &fsw};
+static struct modlinkage modlinkage = {MODREV_1, {&modlstrmod, nullptr, nullptr, nullptr}};
+
+extern "C" int _init(void) { return mod_install(&modlinkage); }
+extern "C" int _fini(void) { return mod_remove(&modlinkage); }
+extern "C" int _info(struct modinfo* info) { return mod_info(&modlinkage, info); }

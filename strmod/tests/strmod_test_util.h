@@ -1,0 +1,98 @@
+// Shared pieces of the terminal module tests: installing the modules into
+// the stand-in's registry, a leak guard, and glibc's iconv as the peer.
+#ifndef STRMOD_TESTS_STRMOD_TEST_UTIL_H
+#define STRMOD_TESTS_STRMOD_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "platform/streams/harness.h"
+
+extern "C" int sjistty_init(void);
+extern "C" int utftty_init(void);
+extern "C" int pirrel_init(void);
+extern "C" int tesko_init(void);
+extern "C" int sjistty_fini(void);
+extern "C" int pirrel_fini(void);
+extern "C" int tesko_info(struct modinfo*);
+
+namespace strmodtest {
+
+inline void install_modules() {
+  sjistty_init();
+  utftty_init();
+  pirrel_init();
+  tesko_init();
+}
+
+// Checks at the end of a scope that every block and kmem allocation made
+// in it was given back.
+class LeakGuard {
+ public:
+  LeakGuard() : before_(streams::live()) {}
+  ~LeakGuard() {
+    const streams::Live after = streams::live();
+    EXPECT_EQ(after.messages, before_.messages) << "message blocks leaked";
+    EXPECT_EQ(after.kmemBytes, before_.kmemBytes) << "kernel memory leaked";
+  }
+
+ private:
+  streams::Live before_;
+};
+
+// glibc's conversion of input, or ok = false when glibc refuses any of it.
+struct Peer {
+  bool ok = false;
+  std::string out;
+};
+inline Peer glibc(const char* to, const char* from, const std::string& input) {
+  Peer p;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return p;
+  std::string buf(input.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  char* out = buf.data();
+  std::size_t outLeft = buf.size();
+  if (iconv(cd, &in, &inLeft, &out, &outLeft) == 0 && inLeft == 0) {
+    p.ok = true;
+    p.out.assign(buf.data(), static_cast<std::size_t>(out - buf.data()));
+  }
+  iconv_close(cd);
+  return p;
+}
+
+inline std::string hex(const std::string& s) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char ch : s) {
+    if (!h.empty()) h += ' ';
+    h += digits[ch >> 4];
+    h += digits[ch & 15];
+  }
+  return h;
+}
+
+inline std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s += static_cast<char>(b);
+  return s;
+}
+
+// Every way of cutting text into two messages gives the unsplit result.
+template <typename Convert>
+void expect_every_split_same(const std::string& text, Convert convert) {
+  const std::string whole = convert(text, std::vector<std::size_t>{});
+  for (std::size_t at = 0; at <= text.size(); ++at)
+    EXPECT_EQ(hex(convert(text, std::vector<std::size_t>{at})), hex(whole)) << "split at " << at;
+  // And one byte a message.
+  std::vector<std::size_t> everyByte;
+  for (std::size_t at = 1; at < text.size(); ++at) everyByte.push_back(at);
+  EXPECT_EQ(hex(convert(text, everyByte)), hex(whole)) << "one byte a message";
+}
+
+}  // namespace strmodtest
+
+#endif

@@ -1,0 +1,151 @@
+// EUC-JP <-> UTF-8 for utftty, over the tables generated from glibc.
+#include "strmod/utftty_conv.h"
+
+#include "strmod/utftty_tables.h"
+
+namespace utf {
+namespace {
+
+constexpr unsigned kGeta = 0xA2AE;
+
+bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+
+void put_utf8(unsigned cp, Bytes& out) {
+  if (cp < 0x80) {
+    out.put(cp);
+  } else if (cp < 0x800) {
+    out.put(0xC0 | (cp >> 6));
+    out.put(0x80 | (cp & 0x3F));
+  } else {
+    out.put(0xE0 | (cp >> 12));
+    out.put(0x80 | ((cp >> 6) & 0x3F));
+    out.put(0x80 | (cp & 0x3F));
+  }
+}
+
+void put_euc16(unsigned code, Bytes& out) {
+  const bool high = code & 0x8000, low = code & 0x0080;
+  if (high && low) {
+    out.put(code >> 8);
+    out.put(code & 0xFF);
+  } else if (low) {
+    out.put(0x8E);
+    out.put(code & 0xFF);
+  } else if (high) {
+    out.put(0x8F);
+    out.put(code >> 8);
+    out.put((code & 0xFF) | 0x80);
+  } else {
+    out.put(code & 0x7F);
+  }
+}
+
+void pass_held(Held& held, Bytes& out) {
+  for (int i = 0; i < held.count; ++i) out.put(held.bytes[i]);
+  held.count = 0;
+}
+
+// Bytes a UTF-8 sequence announces by its lead byte.
+int utf8_length(unsigned lead) {
+  if (in(lead, 0xC0, 0xDF)) return 2;
+  if (in(lead, 0xE0, 0xEF)) return 3;
+  if (in(lead, 0xF0, 0xF7)) return 4;
+  if (in(lead, 0xF8, 0xFB)) return 5;
+  return 6;
+}
+
+// A whole UTF-8 sequence -> 16-bit EUC code. Overlong forms and surrogates
+// are refused, so no byte sequence can smuggle in a control character.
+unsigned utf8_to_euc16(const unsigned char* s, int n) {
+  unsigned cp;
+  if (n == 2) {
+    cp = ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
+    if (cp < 0x80) return kGeta;
+  } else if (n == 3) {
+    cp = ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+    if (cp < 0x800 || in(cp, 0xD800, 0xDFFF)) return kGeta;
+  } else {
+    return kGeta;  // beyond the Basic Multilingual Plane
+  }
+  return _ktx_ucs2_to_euc16(cp);
+}
+
+template <void (*Step)(unsigned, Held&, Bytes&)>
+int convert_chain(const mblk_t* in, ktx::OutChain& out, Held& held) {
+  const Held saved = held;
+  for (const mblk_t* bp = in; bp; bp = bp->b_cont) {
+    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr; ++p) {
+      Bytes bytes;
+      Step(*p, held, bytes);
+      if (!out.put(bytes.b, static_cast<std::size_t>(bytes.n))) {
+        held = saved;
+        return ktx::kENOMEM;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+unsigned ktx_euc_to_ucs2(const unsigned char* b) {
+  if (b[0] == 0x8E) return 0xFF61 + (b[1] - 0xA1u);
+  if (b[0] == 0x8F) return utftty_tables::kX0212ToUcs[(b[1] - 0xA1u) * 94 + (b[2] - 0xA1u)];
+  return utftty_tables::kX0208ToUcs[(b[0] - 0xA1u) * 94 + (b[1] - 0xA1u)];
+}
+
+unsigned _ktx_ucs2_to_euc16(unsigned code) {
+  if (code < 0x80) return code;
+  if (code > 0xFFFF) return kGeta;
+  const std::uint16_t* block = _ktx_tbl_ucs2_to_euc16_index[code >> 8];
+  return block ? block[code & 0xFF] : kGeta;
+}
+
+void euc_to_utf8_byte(unsigned b, Held& held, Bytes& out) {
+  if (held.count) {
+    // After 0x8E only half-width katakana bytes continue the character.
+    const bool continues = held.bytes[0] == 0x8E ? in(b, 0xA1, 0xDF) : in(b, 0xA1, 0xFE);
+    if (continues) {
+      held.bytes[held.count++] = static_cast<unsigned char>(b);
+      if (held.count == (held.bytes[0] == 0x8F ? 3 : 2)) {
+        put_utf8(ktx_euc_to_ucs2(held.bytes), out);
+        held.count = 0;
+      }
+      return;
+    }
+    pass_held(held, out);
+  }
+  if (b == 0x8E || b == 0x8F || in(b, 0xA1, 0xFE))
+    held.bytes[held.count++] = static_cast<unsigned char>(b);
+  else
+    out.put(b);
+}
+
+void utf8_to_euc_byte(unsigned b, Held& held, Bytes& out) {
+  if (held.count) {
+    if (in(b, 0x80, 0xBF)) {
+      held.bytes[held.count++] = static_cast<unsigned char>(b);
+      const int n = utf8_length(held.bytes[0]);
+      if (held.count == n) {
+        put_euc16(utf8_to_euc16(held.bytes, n), out);
+        held.count = 0;
+      }
+      return;
+    }
+    pass_held(held, out);
+  }
+  if (in(b, 0xC0, 0xFD))
+    held.bytes[held.count++] = static_cast<unsigned char>(b);
+  else
+    out.put(b);  // ASCII, a stray continuation byte, 0xFE, 0xFF
+}
+
+int ktx_euc_to_utf8(const mblk_t* in, ktx::OutChain& out, Held& held) {
+  return convert_chain<euc_to_utf8_byte>(in, out, held);
+}
+
+int ktx_utf8_to_euc(const mblk_t* in, ktx::OutChain& out, Held& held) {
+  return convert_chain<utf8_to_euc_byte>(in, out, held);
+}
+
+}  // namespace utf

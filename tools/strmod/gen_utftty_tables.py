@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Generates utftty's tables: JIS X 0208 and JIS X 0212 to Unicode from glibc
+EUC-JP (EUC-JP-MS only for the NEC row 13, which EUC-JP lacks), with the
+terminal module's own rows and overrides, and the inverse Unicode -> EUC
+index.
+
+    gen_utftty_tables.py OUTPUT.h
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "iconv"))
+import glibc_iconv as g  # noqa: E402
+
+REPLACEMENT = 0xFFFD
+GETA = 0xA2AE
+
+
+def ranges(*spans):
+    """[(first cell, first code point, count)] -> {cell: code point}."""
+    out = {}
+    for cell, point, count in spans:
+        for i in range(count):
+            out[cell + i] = point + i
+    return out
+
+
+# JIS X 0208 row 13, the NEC special characters, by cell.
+ROW13 = ranges((1, 0x2460, 20), (21, 0x2160, 10), (48, 0x339C, 3), (51, 0x338E, 2),
+               (69, 0x32A4, 5), (74, 0x3231, 2), (91, 0x2229, 2))
+ROW13.update({32: 0x3349, 33: 0x3314, 34: 0x3322, 35: 0x334D, 36: 0x3318, 37: 0x3327, 38: 0x3303,
+              39: 0x3336, 40: 0x3351, 41: 0x3357, 42: 0x330D, 43: 0x3326, 44: 0x3323, 45: 0x332B,
+              46: 0x334A, 47: 0x333B, 53: 0x33C4, 54: 0x33A1, 63: 0x337B, 64: 0x301D, 65: 0x301F,
+              66: 0x2116, 67: 0x33CD, 68: 0x2121, 76: 0x3239, 77: 0x337E, 78: 0x337D, 79: 0x337C,
+              80: 0x2252, 81: 0x2261, 82: 0x222B, 83: 0x222E, 84: 0x2211, 85: 0x221A, 86: 0x22A5,
+              87: 0x2220, 88: 0x221F, 89: 0x22BF, 90: 0x2235})
+
+# JIS X 0212 row 83 (small and capital Roman numerals) and row 84 (the IBM
+# extensions), by cell.
+ROW83 = ranges((83, 0x2170, 10), (93, 0x2160, 2))
+ROW84 = ranges((1, 0x2162, 8), (23, 0xFA0F, 2), (39, 0xFA13, 2), (46, 0xFA15, 2), (53, 0xFA18, 4),
+               (58, 0xFA1C, 2), (66, 0xFA20, 2), (73, 0xFA23, 3), (79, 0xFA27, 2), (87, 0xFA2A, 3))
+ROW84.update({9: 0xFF07, 10: 0xFF02, 11: 0x3231, 12: 0x2116, 13: 0x2121, 14: 0x70BB, 15: 0x4EFC,
+              16: 0x50F4, 17: 0x51EC, 18: 0x5307, 19: 0x5324, 20: 0xFA0E, 21: 0x548A, 22: 0x5759,
+              25: 0x589E, 26: 0x5BEC, 27: 0x5CF5, 28: 0x5D53, 29: 0xFA11, 30: 0x5FB7, 31: 0x6085,
+              32: 0x6120, 33: 0x654E, 34: 0x663B, 35: 0x6665, 36: 0xFA12, 37: 0xF929, 38: 0x6801,
+              41: 0x6A6B, 42: 0x6AE2, 43: 0x6DF8, 44: 0x6DF2, 45: 0x7028, 48: 0x7501, 49: 0x7682,
+              50: 0x769E, 51: 0xFA17, 52: 0x7930, 57: 0x7AE7, 60: 0x7DA0, 61: 0x7DD6, 62: 0xFA1E,
+              63: 0x8362, 64: 0xFA1F, 65: 0x85B0, 68: 0x8807, 69: 0xFA22, 70: 0x8B7F, 71: 0x8CF4,
+              72: 0x8D76, 76: 0x90DE, 77: 0xFA26, 78: 0x9115, 81: 0x9592, 82: 0xF9DC, 83: 0xFA29,
+              84: 0x973B, 85: 0x974D, 86: 0x9751, 90: 0x999E, 91: 0x9AD9, 92: 0x9B72, 93: 0xFA2D,
+              94: 0x9ED1})
+
+
+def one_point(decode, data):
+    points = decode(data)
+    return points[0] if points and len(points) == 1 else None
+
+
+def main():
+    euc = g.to_unicode("EUC-JP")
+    x0208 = [REPLACEMENT] * (94 * 94)
+    x0212 = [REPLACEMENT] * (94 * 94)
+    for row in range(1, 95):
+        for cell in range(1, 95):
+            i = (row - 1) * 94 + cell - 1
+            b0, b1 = 0xA0 + row, 0xA0 + cell
+            if row == 13:
+                x0208[i] = ROW13.get(cell, REPLACEMENT)
+            elif row >= 85:
+                x0208[i] = 0xE000 + (row - 85) * 94 + cell - 1
+            else:
+                x0208[i] = one_point(euc, bytes([b0, b1])) or REPLACEMENT
+            if row == 83 and cell in ROW83:
+                x0212[i] = ROW83[cell]
+            elif row == 84:
+                x0212[i] = ROW84.get(cell, REPLACEMENT)
+            elif row >= 85:
+                x0212[i] = 0xE3AC + (row - 85) * 94 + cell - 1
+            elif row == 2 and cell == 23:
+                x0212[i] = REPLACEMENT  # 0xA2B7: its TILDE goes to U+FF5E's own code below
+            else:
+                x0212[i] = one_point(euc, bytes([0x8F, b0, b1])) or REPLACEMENT
+
+    # Unicode -> 16-bit EUC code, by precedence: standard JIS X 0208, then
+    # standard JIS X 0212, then row 13, then JIS X 0212 rows 83 and 84.
+    inverse = {}
+    def offer(point, code, rank):
+        if point == REPLACEMENT:
+            return
+        if point not in inverse or inverse[point][1] > rank:
+            inverse[point] = (code, rank)
+    for row in range(1, 95):
+        for cell in range(1, 95):
+            i = (row - 1) * 94 + cell - 1
+            code0208 = ((0xA0 + row) << 8) | (0xA0 + cell)
+            code0212 = ((0xA0 + row) << 8) | (0x20 + cell)
+            offer(x0208[i], code0208, 2 if row == 13 else 0)
+            offer(x0212[i], code0212, 3 if row in (83, 84) else 1)
+    for b in range(0xA1, 0xE0):
+        offer(0xFF61 + b - 0xA1, b, 0)
+    codes = {p: c for p, (c, _) in inverse.items()}
+    for p in range(0x80):
+        codes[p] = p
+    codes[0x00A5] = 0x3F
+    codes[0x203E] = 0x3F
+    codes[0xFF5E] = 0xA237
+
+    blocks = {}
+    for p, c in codes.items():
+        if p <= 0xFFFF:
+            blocks.setdefault(p >> 8, [GETA] * 256)[p & 0xFF] = c
+    lines = ["// Generated by tools/strmod/gen_utftty_tables.py from glibc EUC-JP and",
+             "// EUC-JP-MS with utftty's own rows. Do not edit.",
+             "#ifndef STRMOD_UTFTTY_TABLES_H", "#define STRMOD_UTFTTY_TABLES_H", "",
+             "#include <cstdint>", "", "namespace utftty_tables {", ""]
+    for name, table in (("kX0208ToUcs", x0208), ("kX0212ToUcs", x0212)):
+        lines.append("inline constexpr std::uint16_t %s[94 * 94] = {" % name)
+        lines.append(g.c_rows(table))
+        lines.append("};")
+        lines.append("")
+    order = sorted(blocks)
+    lines.append("inline constexpr std::uint16_t kUcsBlocks[%d][256] = {" % len(order))
+    for hi in order:
+        lines.append("  {  // U+%02Xxx" % hi)
+        lines.append(g.c_rows(blocks[hi]))
+        lines.append("  },")
+    lines.append("};")
+    lines.append("")
+    lines.append("}  // namespace utftty_tables")
+    lines.append("")
+    lines.append("// Unicode high byte -> its block of 16-bit EUC codes, or null.")
+    lines.append("inline constexpr const std::uint16_t* _ktx_tbl_ucs2_to_euc16_index[256] = {")
+    entries = []
+    for hi in range(256):
+        entries.append("utftty_tables::kUcsBlocks[%d]" % order.index(hi) if hi in blocks else "nullptr")
+    for i in range(0, 256, 4):
+        lines.append("    " + ", ".join(entries[i:i + 4]) + ",")
+    lines += ["};", "", "#endif", ""]
+    g.write_header(sys.argv[1], "\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
