@@ -34,6 +34,7 @@ class Printer:
         self.copy_system_resources()
         self.index = os.path.join(self.sandbox, "permanent", "index.ps")
         self.jobs = 0
+        self.permanent = 0
         self.lock = threading.Lock()  # one job at a time, as on a printer
 
     def copy_system_resources(self):
@@ -56,7 +57,7 @@ class Printer:
             "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dNOINTERPOLATE",
             "-r%d" % self.args.resolution, "-dTextAlphaBits=1", "-dGraphicsAlphaBits=1",
             "-sDEVICE=" + self.args.device, "-sOutputFile=" + out,
-            "--permit-file-all=" + self.sandbox + "/",
+            "--permit-file-all=" + self.sandbox + "/*",
             "--permit-file-all=fonts/*", "--permit-file-all=Resource/*",
             "-sGenericResourceDir=" + self.sandbox + "/Resource/",
             "-sKitPassword=" + self.args.password,
@@ -106,8 +107,8 @@ class Printer:
                 self.keep(b"".join(transcript))
 
     def keep(self, data):
-        n = len(os.listdir(os.path.join(self.sandbox, "permanent")))
-        path = os.path.join(self.sandbox, "permanent", "job-%04d.ps" % n)
+        self.permanent += 1
+        path = os.path.join(self.sandbox, "permanent", "job-%04d.ps" % self.permanent)
         with open(path, "wb") as f:
             f.write(data)
         with open(self.index, "a") as f:
