@@ -59,6 +59,7 @@ std::string describeRequests(const cs_request* r) {
   for (; r != nullptr; r = r->next) {
     out << " [region=" << r->region_type << "/" << r->region_id << " sub=" << r->sub_type
         << "/" << r->sub_key << " " << describeKeys(r->key) << " data=" << r->data_size
+        << " sel=" << r->sel.first_shown << "/" << r->sel.last_shown << "/" << r->sel.current
         << " last=" << r->last << "]";
   }
   return out.str();
@@ -105,6 +106,7 @@ cs_result* makeResult(const std::string& spec, const cs_request* requests) {
     r->type = CS_RES_SELECT;
     cs_select& s = r->body.select;
     s.region_id = 3;
+    s.state = 1;
     std::string items;
     std::istringstream in(arg);
     std::string item;
