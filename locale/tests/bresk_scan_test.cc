@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
@@ -179,6 +180,43 @@ TEST(BreskDictionary, CorruptFilesAreRefused) {
   const std::string key = tis("ข้าว");
   EXPECT_NE(checkword(reinterpret_cast<const unsigned char *>(key.data()), static_cast<int>(key.size()), 1, 4), 0);
   Dictionary::release();
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts, mostly Thai, scanned for every kind from every position in
+// both directions and modes, each from an exactly sized buffer: the scans
+// must stay inside the text and answer a position in [0, len] or -1.
+TEST(BreskRandom, TextsStayInBounds) {
+  const char arg[4] = {'t', 'h', 0, 0};
+  void *h = __m_scanfor_open(arg);
+  ASSERT_NE(h, kFailed);
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const uint32_t kinds[] = {BRESK_WORD, BRESK_LINE, BRESK_SENTENCE, BRESK_LINE_END, BRESK_SOFT_HYPHEN,
+                            BRESK_CELL, BRESK_WORD | BRESK_CELL | BRESK_LINE, 0x1, 0x200000};
+  for (int round = 0; round < 300; ++round) {
+    const size_t len = 1 + next() % 24;
+    std::vector<char> text(len);
+    for (char &c : text) {
+      const unsigned r = next() % 10;
+      c = static_cast<char>(r < 7 ? 0xA1 + next() % 0x5B : r < 8 ? " .\n\r\xAD"[next() % 5] : next() % 256);
+    }
+    for (size_t pos = 0; pos <= len; ++pos)
+      for (uint32_t kind : kinds)
+        for (int dir : {BRESK_FORWARD, BRESK_BACKWARD})
+          for (int mode : {BRESK_BOUNDARY, BRESK_RUN_END}) {
+            const long r = __m_strscanfor(h, text.data(), len, pos, dir, kind, mode);
+            ASSERT_GE(r, -1);
+            ASSERT_LE(r, static_cast<long>(len));
+          }
+  }
+  __m_scanfor_close(h);
 }
 
 }  // namespace
