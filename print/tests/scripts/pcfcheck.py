@@ -11,7 +11,12 @@ X_MISC = "/usr/share/fonts/X11/misc"
 
 def read_pcf(path):
     """Returns {(row, column): rows of the glyph as lists of 0/1}."""
-    data = gzip.open(path).read() if path.endswith(".gz") else open(path, "rb").read()
+    if path.endswith(".gz"):
+        data = gzip.open(path).read()
+    elif path.endswith(".Z"):
+        data = subprocess.run(["compress", "-dc", path], capture_output=True, check=True).stdout
+    else:
+        data = open(path, "rb").read()
     count = struct.unpack("<I", data[4:8])[0]
     toc = {}
     for i in range(count):
@@ -62,9 +67,9 @@ def read_pcf(path):
     return glyphs
 
 
-def render_pbm(ps_path, pbm_path, width_pt=615, height_pt=800):
-    """Renders page 1 at 172.8 dpi (a 10-point square is 24 pixels)."""
-    subprocess.run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", "-r172.8",
+def render_pbm(ps_path, pbm_path, width_pt=615, height_pt=800, resolution=172.8):
+    """Renders page 1, by default at 172.8 dpi (a 10-point square is 24 pixels)."""
+    subprocess.run(["gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", "-r%g" % resolution,
                     "-dFirstPage=1", "-dLastPage=1",
                     "-dDEVICEWIDTHPOINTS=%d" % width_pt, "-dDEVICEHEIGHTPOINTS=%d" % height_pt,
                     "-dFIXEDMEDIA", "-sOutputFile=" + pbm_path, ps_path], check=True)
