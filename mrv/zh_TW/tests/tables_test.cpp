@@ -66,6 +66,23 @@ TEST(ZhTables, ShortTablesYieldNothing) {
   for (MappedTable& m : t.file) m.unmap();
 }
 
+TEST(ZhTables, DotTelecodesReachTheirLastEntry) {
+  // The '.' telecodes have no public source: a small fixture stands in.
+  std::vector<uint16_t> x72(8490, 0xFFFF);
+  x72[1] = 0xC4A1;
+  x72[8489] = 0xC4A3;
+  InputTables& t = tables();
+  ASSERT_TRUE(t.file[kX72].map(write("x72", x72)));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(get_euc_chars(kMTelecode, ".0001"), std::vector<std::string>{"\xC4\xA1"});
+  EXPECT_EQ(get_euc_chars(kMTelecode, ".8489"), std::vector<std::string>{"\xC4\xA3"});
+  EXPECT_TRUE(get_euc_chars(kMTelecode, ".8490").empty());
+  EXPECT_TRUE(get_euc_chars(kMTelecode, ".0002").empty());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "CM: Invalid telecode input\a\nCM: No such EUC character in Telecode\a\n");
+  t.file[kX72].unmap();
+}
+
 TEST(ZhTables, UserDictionaryLines) {
   const char text[] =
       "# comment\n2121:ABC:BA3:0001:\n2122:hqi:m2:\n2123:X:Y:9999\nzzzz:A:A:1:\n"
