@@ -103,3 +103,21 @@ function(kit_stage target dest)
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
+
+# kit_jni_headers(<target>): the JDK's jni.h for a library of JNI natives.
+# Only the headers: the virtual machine that loads the library brings the
+# rest, so nothing is linked.
+function(kit_jni_headers target)
+  if(NOT KIT_JDK_INCLUDE_DIR)
+    find_package(Java 11 REQUIRED COMPONENTS Development)
+    get_filename_component(javac "${Java_JAVAC_EXECUTABLE}" REALPATH)
+    get_filename_component(jdk_bin "${javac}" DIRECTORY)
+    get_filename_component(jdk_home "${jdk_bin}" DIRECTORY)
+    if(NOT EXISTS "${jdk_home}/include/jni.h")
+      message(FATAL_ERROR "jni.h not found under ${jdk_home}/include")
+    endif()
+    set(KIT_JDK_INCLUDE_DIR "${jdk_home}/include" CACHE INTERNAL "")
+    set(KIT_JAVA "${jdk_bin}/java" CACHE INTERNAL "")
+  endif()
+  target_include_directories(${target} PRIVATE "${KIT_JDK_INCLUDE_DIR}" "${KIT_JDK_INCLUDE_DIR}/linux")
+endfunction()

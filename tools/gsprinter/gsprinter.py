@@ -8,7 +8,9 @@ job prints; an error prints the job's handler output and closes the
 connection. Jobs that a correct startjob made permanent are kept and replayed
 at every later start. Pages go to SANDBOX/jobs/<n>/page-<k>.<ext>.
 
-Prints "ready" on standard output once it listens; ends on SIGTERM.
+Prints "ready ADDRESS" on standard output once it listens; ends on SIGTERM.
+With --address auto it takes the first free address from 127.0.0.100 on, so
+several test printers (and several test runs) can listen at once.
 """
 import argparse
 import glob
@@ -117,7 +119,7 @@ class Printer:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--address", default="127.0.0.1")
+    parser.add_argument("--address", default="auto")
     parser.add_argument("--port", type=int, default=9100)
     parser.add_argument("--sandbox", required=True)
     parser.add_argument("--password", default="0")
@@ -129,10 +131,21 @@ def main():
     printer = Printer(args)
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind((args.address, args.port))
+    if args.address == "auto":
+        candidates = ["127.0.0.%d" % n for n in range(100, 250)]
+    else:
+        candidates = [args.address]
+    for address in candidates:
+        try:
+            server.bind((address, args.port))
+            break
+        except OSError:
+            continue
+    else:
+        sys.exit("gsprinter: no free address among " + ", ".join(candidates[:3]))
     server.listen(8)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
-    print("ready", flush=True)
+    print("ready " + address, flush=True)
     while True:
         conn, _ = server.accept()
         threading.Thread(target=printer.serve, args=(conn,), daemon=True).start()

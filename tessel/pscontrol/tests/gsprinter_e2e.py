@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
 """End to end against a real PostScript interpreter: Ghostscript behind the
-test printer listener on 127.0.0.91:9100. Each operation runs through the
+test printer listener on a free loopback address, port 9100. Each operation runs through the
 psctl driver; the sandbox's files and new connections show the effect."""
 import os
 import re
 import shutil
 import subprocess
 import sys
-import time
+import tempfile
 import unittest
 
 BUILD = os.environ["KIT_BINARY_DIR"]
 SOURCE = os.environ["KIT_SOURCE_DIR"]
 PSCTL = os.environ["KIT_TARGET_psctl"]
-ADDRESS = "127.0.0.91"
-WORK = os.path.join(BUILD, "tessel", "pscontrol", "tests", "gs-e2e")
+ADDRESS = None  # the address the printer listener found free
+WORK = tempfile.mkdtemp(prefix="gs-e2e-", dir=os.path.join(BUILD, "tessel", "pscontrol", "tests"))
 SANDBOX = os.path.join(WORK, "sandbox")
 URW = "/usr/share/fonts/type1/urw-base35"
 
@@ -61,22 +61,23 @@ def newest_job():
 class GhostscriptPrinter(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(WORK, ignore_errors=True)
-        os.makedirs(WORK)
         cls.listener = subprocess.Popen(
             [sys.executable, os.path.join(SOURCE, "tools", "gsprinter", "gsprinter.py"),
-             "--address", ADDRESS, "--sandbox", SANDBOX],
+             "--sandbox", SANDBOX],
             stdout=subprocess.PIPE)
-        line = cls.listener.stdout.readline().decode().strip()
-        if line != "ready":
+        line = cls.listener.stdout.readline().decode().split()
+        if len(line) != 2 or line[0] != "ready":
             cls.listener.kill()
             raise RuntimeError("printer listener did not start")
+        global ADDRESS
+        ADDRESS = line[1]
 
     @classmethod
     def tearDownClass(cls):
         cls.listener.terminate()
         cls.listener.wait(timeout=10)
         cls.listener.stdout.close()
+        shutil.rmtree(WORK, ignore_errors=True)
 
     def ask(self, program):
         return psctl("ask", ADDRESS, program).replace("<-eof->", "")

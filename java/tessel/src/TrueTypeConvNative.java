@@ -1,0 +1,5 @@
+// The names of a TrueType font.
+public class TrueTypeConvNative {
+    static { System.loadLibrary("tessel"); }
+    public native int parseInfo(String path, String[] out);
+}

@@ -1,0 +1,133 @@
+// Drives the natives of libtessel for the end-to-end tests: each command
+// runs one native and prints what came back (results, dialog lines, status
+// lines), one item a line, for the test script to check.
+import java.util.Arrays;
+
+public class NativesCheck {
+    static void print(String label, Object value) {
+        System.out.println(label + "=" + String.valueOf(value).replace("\n", "|"));
+    }
+
+    static void printDialog(ProgressMonitorDialog d) {
+        for (String line : d.lines) print("dialog", line);
+    }
+
+    static DownloadProperties item(String spec) {
+        // path,filetype[,key=value...]
+        String[] parts = spec.split(",");
+        DownloadProperties p = new DownloadProperties(parts[0], Integer.parseInt(parts[1]));
+        for (int i = 2; i < parts.length; i++) {
+            String[] kv = parts[i].split("=", 2);
+            switch (kv[0]) {
+                case "dest": p.destination = Integer.parseInt(kv[1]); break;
+                case "enc": p.encodingID = Integer.parseInt(kv[1]); break;
+                case "conv": p.conversion = Integer.parseInt(kv[1]); break;
+                case "cmap": p.cmapfile = kv[1]; break;
+                case "psname": p.psname = kv[1]; break;
+                case "include": p.includeCMap = Integer.parseInt(kv[1]); break;
+                case "nullpath": p.fontpathstr = null; break;
+                default: throw new IllegalArgumentException(kv[0]);
+            }
+        }
+        return p;
+    }
+
+    public static void main(String[] args) {
+        PrinterProperties props = new PrinterProperties();
+        String cmd = args[0];
+        switch (cmd) {
+            case "query": {
+                StatusBarPanel bar = new StatusBarPanel();
+                print("result", props.queryPrinterProps(args[1], bar));
+                for (String s : bar.shown) print("status", s);
+                break;
+            }
+            case "download": {
+                // download PRINTER DISKS CMAPPATH ITEM...
+                props.numdisks = Integer.parseInt(args[2]);
+                DownloadProperties[] items = new DownloadProperties[args.length - 4];
+                for (int i = 4; i < args.length; i++) items[i - 4] = item(args[i]);
+                ProgressMonitorDialog d = new ProgressMonitorDialog();
+                XlatManager x = new XlatManager();
+                x.setpath(System.getProperty("tables", x.GetPlatformDefaultPath()));
+                print("result", props.Download(args[1], "0", items, args[3], d));
+                printDialog(d);
+                print("keepOpen", d.keepOpenCalls);
+                print("progress", props.DownloadProgress());
+                break;
+            }
+            case "removefonts": {
+                // removefonts PRINTER where:name...
+                FontInfo[] fonts = new FontInfo[args.length - 2];
+                for (int i = 2; i < args.length; i++) {
+                    String[] wn = args[i].split(":", 2);
+                    fonts[i - 2] = new FontInfo(Integer.parseInt(wn[0]), wn[1]);
+                }
+                ProgressMonitorDialog d = new ProgressMonitorDialog();
+                print("result", props.RemoveFonts(args[1], "0", fonts, d));
+                printDialog(d);
+                break;
+            }
+            case "removecmaps":
+            case "removecids": {
+                String[] names = Arrays.copyOfRange(args, 2, args.length);
+                ProgressMonitorDialog d = new ProgressMonitorDialog();
+                print("result", cmd.equals("removecmaps")
+                        ? props.RemoveCMapFiles(args[1], "0", names, d)
+                        : props.RemoveCIDFiles(args[1], "0", names, d));
+                printDialog(d);
+                break;
+            }
+            case "sample":
+                print("result", props.PrintSample(args[1], args[2], 1, 612, 792));
+                break;
+            case "fontlist":
+                print("result", props.PrintFontList(args[1]));
+                break;
+            case "reset":
+                print("result", props.ResetPrinter(args[1], "0", new StatusBarPanel()));
+                break;
+            case "filetype":
+                print("type", props.GetFileType(args[1]));
+                break;
+            case "nullprinter":
+                print("result", props.queryPrinterProps(null, null));
+                print("download", props.Download(null, null, null, null, null));
+                break;
+            case "tables": {
+                XlatManager x = new XlatManager();
+                print("before", x.getXStr());
+                print("default", x.GetPlatformDefaultPath());
+                x.setpath(args[1]);
+                print("tables", x.getXStr());
+                break;
+            }
+            case "parse": {
+                PSFileParser p = new PSFileParser();
+                String[] out = new String[6];
+                Arrays.fill(out, "-");
+                int code = args[1].equals("t1") ? p.parseFile(args[2], out)
+                         : args[1].equals("t1short") ? p.parseFile(args[2], new String[5])
+                         : args[1].equals("cid") ? p.parseCID(args[2], out)
+                         : p.parseCMap(args[2], out);
+                print("code", code);
+                for (String s : out) print("out", s.replace("\r\n", "<CRLF>"));
+                break;
+            }
+            case "ttinfo": {
+                String[] out = new String[5];
+                print("code", new TrueTypeConvNative().parseInfo(args[1], out));
+                for (String s : out) print("out", s);
+                break;
+            }
+            case "version": {
+                fqlVersion v = new fqlVersion();
+                print("build", v.build());
+                print("date", v.date());
+                break;
+            }
+            default:
+                throw new IllegalArgumentException(cmd);
+        }
+    }
+}

@@ -1,0 +1,56 @@
+// convertToType42 and the temporary output file.
+#include "tessel/fqlglue/conversion.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tessel/foundation/filename.h"
+#include "tessel/truetype/truetype.h"
+#include "tessel/tt2ps/type42.h"
+#include "tessel/xman/xlat.h"
+
+namespace tessel {
+
+TemporaryOutput::TemporaryOutput() {
+  try {
+    filename fresh(filename::tempfile);  // created exclusively, mode 0600
+    path_ = fresh.full().c_str();
+  } catch (const filename::xfileaccess&) {
+    throw kNoTemporaryFile;
+  }
+}
+
+TemporaryOutput::~TemporaryOutput() { ::unlink(path_.c_str()); }
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The temporary file for writing; it exists already, so no one else's file
+// can take its place.
+OutputFile openOutput(const TemporaryOutput& out) {
+  int fd = ::open(out.path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    throw kNoTemporaryFile;
+  }
+  return OutputFile(f);
+}
+
+}  // namespace
+
+void convertToType42(const char* path, int encoding, const char* name, TemporaryOutput& out) {
+  TrueTypeFont font(path);
+  OutputFile output = openOutput(out);
+  TrueType2Type42(font, encoding, xman, output.get(), 0, name && *name ? name : nullptr);
+  if (std::fflush(output.get()) != 0) throw kNoTemporaryFile;
+}
+
+}  // namespace tessel

@@ -1,0 +1,20 @@
+// Process-wide state of the natives: the download progress under its own
+// mutex, and the one lock that serialises the natives that change the
+// translation-table manager or the CMap caches with the downloads that
+// convert fonts.
+#ifndef TESSEL_FQLGLUE_FQLSTATE_H
+#define TESSEL_FQLGLUE_FQLSTATE_H
+
+#include <mutex>
+
+namespace tessel {
+
+extern int currentstatus;
+extern std::mutex mut_lock;
+void getDownloadProgress(int percent);
+
+std::mutex& resourceLock();
+
+}  // namespace tessel
+
+#endif

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""The natives of libtessel through a real JVM (java -Xcheck:jni, any JNI
+warning fails the test): downloads and queries against the Ghostscript test
+printer, and the failure paths against a scripted printer on loopback."""
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scripted_printer import ScriptedPrinter  # noqa: E402
+
+BUILD = os.environ["KIT_BINARY_DIR"]
+SOURCE = os.environ["KIT_SOURCE_DIR"]
+JAVA = os.environ.get("KIT_JAVA", "java")
+LIBDIR = os.path.join(BUILD, "tessel")
+JARS = ":".join(os.path.join(BUILD, "java", "tessel", j) for j in ("fontdownload.jar", "nativescheck.jar"))
+TABLES = os.path.join(os.environ["KIT_STAGE_DIR"], "usr/dt/lib/fql/i386/tables")
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+URW = "/usr/share/fonts/type1/urw-base35"
+SCRATCH = tempfile.mkdtemp(prefix="natives-", dir=os.path.join(BUILD, "tessel", "fqlglue", "tests"))
+TMPDIR = os.path.join(SCRATCH, "tmp")  # TMP of the JVM: conversions leave nothing here
+
+
+def check(*args):
+    run = subprocess.run([JAVA, "-Xcheck:jni", "-Djava.library.path=" + LIBDIR,
+                          "-Dtables=" + TABLES, "-cp", JARS, "NativesCheck", *args],
+                         capture_output=True, text=True, timeout=300,
+                         env=dict(os.environ, TMP=TMPDIR))
+    if "WARNING" in run.stderr or run.returncode != 0:
+        raise AssertionError("NativesCheck %s: rc %d\n%s" % (args[0], run.returncode, run.stderr))
+    out = {}
+    for line in run.stdout.splitlines():
+        key, _, value = line.partition("=")
+        out.setdefault(key, []).append(value)
+    return out
+
+
+def job(address, program):
+    """One job on the printer; its whole answer."""
+    with socket.create_connection((address, 9100), timeout=60) as s:
+        s.sendall(b"%!\n" + program + b"\n")
+        s.shutdown(socket.SHUT_WR)
+        answer = b""
+        while True:
+            data = s.recv(65536)
+            if not data:
+                return answer.decode("latin-1")
+            answer += data
+
+
+def renamed_pfa(source, name):
+    target = os.path.join(SCRATCH, name + ".pfa")
+    text = open(source, "rb").read()
+    open(target, "wb").write(re.sub(rb"/FontName\s*/\S+", b"/FontName /" + name.encode(), text, count=1))
+    return target
+
+
+class OnGhostscript(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(TMPDIR, exist_ok=True)
+        cls.listener = subprocess.Popen(
+            [sys.executable, os.path.join(SOURCE, "tools", "gsprinter", "gsprinter.py"),
+             "--sandbox", os.path.join(SCRATCH, "gs")], stdout=subprocess.PIPE)
+        ready = cls.listener.stdout.readline().decode().split()
+        assert ready and ready[0] == "ready", "printer listener did not start"
+        cls.address = ready[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.listener.terminate()
+        cls.listener.wait(timeout=10)
+        cls.listener.stdout.close()
+
+    def tearDown(self):
+        self.assertEqual(os.listdir(TMPDIR), [], "a temporary file was left behind")
+
+    def test_type42_download(self):
+        out = check("download", self.address, "0", "", DEJAVU + ",0,dest=1")
+        self.assertEqual(out["result"], ["+"])
+        self.assertEqual(out["dialog"], ["Contacting the printer...",
+                                          "Converting DejaVuSans.ttf to Type 42 and downloading it."])
+        self.assertEqual(out["progress"], ["0"])
+        self.assertIn("42", job(self.address, b"/DejaVuSans findfont /FontType get =="))
+
+    def test_items_go_on_after_a_failed_conversion(self):
+        pfa = renamed_pfa(os.path.join(URW, "NimbusSans-Bold.t1"), "KitNatives-Bold")
+        out = check("download", self.address, "0", "",
+                    os.path.join(SCRATCH, "missing.ttf") + ",0", pfa + ",1")
+        self.assertEqual(out["result"], ["+"])
+        self.assertEqual(out["dialog"], [
+            "Contacting the printer...",
+            "Converting missing.ttf to Type 42 (item 1 of 2) and downloading it.",
+            "The font cannot be read (error 1).", "<keepOpen>",
+            "Downloading the Type 1 font KitNatives-Bold.pfa (item 2 of 2) and downloading it."])
+        self.assertIn("/KitNatives-Bold", job(self.address, b"/KitNatives-Bold findfont /FontName get =="))
+
+    def test_disk_destination_without_disks(self):
+        pfa = renamed_pfa(os.path.join(URW, "NimbusMonoPS-Regular.t1"), "KitNatives-Mono")
+        out = check("download", self.address, "0", "", pfa + ",1,dest=2")
+        self.assertEqual(out["result"], ["+"])
+        self.assertEqual(out["dialog"][-2:], ["The printer has no disk; the font was not sent.", "<keepOpen>"])
+
+    def test_query_and_lists(self):
+        out = check("query", self.address)
+        self.assertTrue(out["result"][0].startswith("+("))
+        self.assertTrue(out["result"][-1].endswith("###"))
+        self.assertEqual(out["status"], ["Contacting the printer...",
+                                         "Reading the printer's properties...", " "])
+        out = check("removefonts", self.address)
+        self.assertTrue(out["result"][0].startswith("+"))
+        self.assertEqual(out["dialog"], ["Contacting the printer...", "Reading the printer's fonts..."])
+        self.assertEqual(check("fontlist", self.address)["result"], ["+"])
+
+    def test_local_natives(self):
+        self.assertEqual(check("filetype", DEJAVU)["type"], ["0"])
+        self.assertEqual(check("filetype", os.path.join(SCRATCH, "missing"))["type"], ["-1"])
+        self.assertEqual(check("version"), {"build": ["2.0.363"], "date": ["Jan 23, 2001"]})
+        tables = check("tables", TABLES)
+        self.assertEqual(tables["before"], ["[|]|"])
+        self.assertIn("(Unicode \\(UCS-2\\))", tables["tables"][0])
+        info = check("ttinfo", DEJAVU)
+        self.assertEqual((info["code"], info["out"][0], info["out"][-1]), (["0"], "DejaVuSans", "TrueType"))
+        self.assertEqual(check("ttinfo", os.path.join(SCRATCH, "missing"))["code"], ["1"])
+        self.assertEqual(check("parse", "t1short", os.path.join(URW, "C059-Roman.t1"))["code"], ["1"])
+        t1 = check("parse", "t1", os.path.join(URW, "C059-Roman.t1"))
+        self.assertEqual(t1["out"][:4], ["C059-Roman", "C059 Roman", "C059", "1"])
+        cmap = check("parse", "cmap", "/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H")
+        self.assertEqual(cmap["out"][:2], ["90ms-RKSJ-H", "90ms-RKSJ-H Adobe Japan1 2"])
+        bad = os.path.join(SCRATCH, "bad-cid")
+        open(bad, "w").write("/CIDFontName /X def /Registry /Adobe def\n")
+        self.assertEqual(check("parse", "cid", bad)["code"], ["2"])
+        null = check("nullprinter")
+        self.assertEqual((null["result"], null["download"]), (["-2"], ["-2"]))
+
+    def test_exports(self):
+        names = subprocess.run(["nm", "-D", "--defined-only", os.path.join(LIBDIR, "libtessel.so")],
+                               capture_output=True, text=True, check=True).stdout
+        natives = re.findall(r" T (Java_\w+)", names)
+        self.assertNotIn("JNI_OnLoad", names)
+        self.assertGreaterEqual(len(natives), 20)
+        self.assertTrue(all(n.startswith(("Java_PrinterProperties_", "Java_XlatManager_",
+                                          "Java_CMapManager_", "Java_PSFileParser_",
+                                          "Java_TrueTypeConvNative_", "Java_fqlVersion_"))
+                            for n in natives))
+
+
+class OnScriptedPrinter(unittest.TestCase):
+    def test_printer_gone_during_the_third_item(self):
+        printer = ScriptedPrinter("127.0.0.251", close_after_startjobs=3)
+        try:
+            fonts = [renamed_pfa(os.path.join(URW, f), "KitGone-%d" % i) + ",1"
+                     for i, f in enumerate(["C059-Bold.t1", "C059-Italic.t1", "C059-Roman.t1",
+                                            "C059-BdIta.t1"])]
+            out = check("download", "127.0.0.251", "0", "", *fonts)
+            self.assertEqual(out["result"], ["-5"])
+            self.assertNotIn("(item 4 of 4)", " ".join(out["dialog"]))
+        finally:
+            printer.stop()
+
+    def test_refused_connections(self):
+        self.assertEqual(check("query", "127.0.0.252")["result"], ["-3"])
+
+    def test_where_of_removed_fonts(self):
+        printer = ScriptedPrinter("127.0.0.250")
+        try:
+            out = check("removefonts", "127.0.0.250", "3:Disk3", "8:AnyDisk", "10:Nowhere", "9:InMemory")
+            self.assertTrue(out["result"][0].startswith("+"))
+            out2 = check("removecmaps", "127.0.0.250", "Kit-H")
+        finally:
+            printer.stop()
+        sent = printer.sent().decode("latin-1")
+        self.assertIn("{(%disk3%fonts/Disk3) deletefile} stopped pop\n", sent)
+        self.assertIn("{(%disk%fonts/AnyDisk) deletefile} stopped pop\n", sent)
+        self.assertIn("/InMemory undefinefont\n", sent)
+        self.assertNotIn("Nowhere", sent)
+        self.assertEqual(out["dialog"], ["Contacting the printer...", "Removing font from disk: Disk3",
+                                         "Removing font from disk: AnyDisk",
+                                         "Removing font from memory: InMemory",
+                                         "Reading the printer's fonts..."])
+        self.assertIn("{(Resource/CMap/Kit-H) deletefile} stopped pop\n", sent)
+        self.assertIn("/Kit-H /CMap undefineresource\n", sent)
+        self.assertEqual(out2["dialog"][1], "Removing CMap: Kit-H")
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        shutil.rmtree(SCRATCH, ignore_errors=True)
