@@ -128,7 +128,6 @@ TEST(CfrontDecoder, RejectedNames) {
       "",
       "___sti__",     // nothing after the keyword
       "___std_____",
-      "foo__",        // __ with nothing after it... read as part of the name
       "foo__Fq",      // q is no type
       "foo__FT1",     // a back-reference to an argument not yet read
       "foo__FiT2",
@@ -139,15 +138,12 @@ TEST(CfrontDecoder, RejectedNames) {
   char arena[DEMANGLE_ARENA_SIZE];
   for (const char* name : rejected) {
     dem_record rec;
-    if (std::strcmp(name, "foo__") == 0) {
-      // A trailing __ is no separator: the whole text is a data name.
-      ASSERT_EQ(dem(name, &rec, arena), 0);
-      EXPECT_EQ(rec.type, 12);
-      continue;
-    }
     EXPECT_EQ(dem(name, &rec, arena), -1) << name;
   }
   dem_record rec;
+  // A trailing __ is no separator: the whole text is a data name.
+  ASSERT_EQ(dem("foo__", &rec, arena), 0);
+  EXPECT_EQ(rec.type, 12);
   EXPECT_EQ(dem(nullptr, &rec, arena), -1);
   EXPECT_EQ(dem("x", nullptr, arena), -1);
   EXPECT_EQ(dem("x", &rec, nullptr), -1);
@@ -189,6 +185,40 @@ TEST(CfrontPrinter, RecordsToTexts) {
     ASSERT_EQ(dem_print(&rec, out), 0) << c.name;
     EXPECT_STREQ(out, c.text) << c.name;
   }
+}
+
+TEST(CfrontPrinter, PiecesAndTheDeclaredNameMark) {
+  char arena[DEMANGLE_ARENA_SIZE];
+  char out[DEMANGLE_BUFFER_SIZE];
+  const struct {
+    const char* name;
+    int at;
+    const char* text;
+  } args[] = {
+      {"f__FA10_i", 1, "int@[10]"},
+      {"f__FPFi_v", 1, "void (*@)(int)"},
+      {"f__FPFi_v", 0, "void (*)(int)"},
+      {"f__FPA10_i", 1, "int (*@)[10]"},
+      {"f__FPCc", 1, "const char*@"},
+      {"f__Fe", 1, "..."},
+  };
+  for (const auto& c : args) {
+    dem_record rec;
+    ASSERT_EQ(dem(c.name, &rec, arena), 0) << c.name;
+    ASSERT_EQ(dem_printarg(rec.args, out, c.at), 0);
+    EXPECT_STREQ(out, c.text) << c.name;
+  }
+  dem_record rec;
+  ASSERT_EQ(dem("___pl__3FooFRC3Foo", &rec, arena), 0);
+  dem_printfunc(&rec, out);
+  EXPECT_STREQ(out, "operator+");
+  dem_printcl(rec.cl, out);
+  EXPECT_STREQ(out, "Foo");
+  ASSERT_EQ(dem("f__Fve", &rec, arena), 0);
+  dem_printarglist(rec.args, out, 0);
+  EXPECT_STREQ(out, "...");
+  EXPECT_EXIT(dem_printcl(nullptr, out), ::testing::ExitedWithCode(1), "bad argument to dem_printcl\\(\\)");
+  EXPECT_EXIT(dem_printarglist(rec.args, out, 2), ::testing::ExitedWithCode(1), "bad argument to dem_printarglist");
 }
 
 TEST(CfrontPrinter, KindWords) {
