@@ -63,7 +63,7 @@ void HexFormatter2::flush() {
     held_.clear();
     cuts_.clear();
   }
-  write(line_.data(), line_.size());
+  if (!line_.empty()) write(line_.data(), line_.size());
   line_.clear();
 }
 

@@ -37,7 +37,9 @@ class HexFormatter2 {
   void flush();
 
  protected:
-  virtual void write(const char* text, std::size_t n) { std::fwrite(text, 1, n, out_); }
+  virtual void write(const char* text, std::size_t n) {
+    if (n != 0) std::fwrite(text, 1, n, out_);
+  }
 
  private:
   void emit(const unsigned char* data, std::size_t n);
@@ -56,6 +58,8 @@ class HexFormatter : public HexFormatter2 {
   ~HexFormatter() override { flush(); }
 
  protected:
+  // The base destructor flushes again through its own write; by then this
+  // destructor has left nothing to write.
   void write(const char* text, std::size_t n) override { os_.write(text, std::streamsize(n)); }
 
  private:

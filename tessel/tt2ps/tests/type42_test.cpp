@@ -61,6 +61,8 @@ class Type42Test : public ::testing::Test {
       TrueType2Type42(font, encoding, manager_, out, allowBig, name);
     } catch (const TT2T42Error& e) {
       result = "error " + std::to_string(e.code);
+    } catch (const TrueTypeFont::TT_ERROR& e) {
+      result = "post error " + std::to_string(e.code);
     }
     std::fclose(out);
     if (result.empty()) result.assign(buffer, size);
@@ -132,7 +134,7 @@ TEST_F(Type42Test, Errors) {
 TEST_F(Type42Test, UnknownPostFormat) {
   FontBuilder b = withCmap();
   b.set("post", Bytes().u32(0x00040000).raw(std::string(28, '\0')).data);
-  EXPECT_THROW(convert(b), TrueTypeFont::TT_ERROR);
+  EXPECT_EQ(convert(b), "post error 4");
 }
 
 TEST_F(Type42Test, NamesFromTheFontAreEscaped) {
