@@ -167,3 +167,28 @@ TEST(MorvaneFiles, KeywordsAndStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+// This test binary does not load libtivra: the client cannot reach a server.
+TEST(MorvaneWithoutTransport, OpenAnswersNoConnection) {
+  cstest::Tree tree;
+  tree.put("C/cstab", "srv 1\n");
+  tree.put("C/srv/csdef", "RPC localhost 160002 1\n");
+  setenv("MRVPATH", tree.path().c_str(), 1);
+  ci_open_result* result = nullptr;
+  ci_clientinfo info{};
+  EXPECT_EQ(ci_open(0, &info, &result), 0);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->kind, CI_OPEN_FAILED);
+  EXPECT_EQ(result->status, CS_NO_CONNECTION);
+  tree.put("C/cstab", "");
+  EXPECT_EQ(ci_open(0, &info, &result), 0);
+  EXPECT_EQ(result->status, CS_NO_SERVER_ENTRY);
+  unsetenv("MRVPATH");
+  setenv("HOME", tree.path().c_str(), 1);  // no .mrv below it
+  EXPECT_EQ(ci_open(0, &info, &result), 0);
+  EXPECT_EQ(result->status, CS_FILE_MISSING);
+}
+
+}  // namespace
