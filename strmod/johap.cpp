@@ -60,7 +60,9 @@ unsigned hangul_to_wansung(unsigned j) {
   const unsigned f = final_index(fcode);
   if (initial < 1 || initial > 20 || v == -2 || f == 0) return kNone;
   if (v < 0) {
-    if (initial >= 2) return 0xA4A0 + korean_tables::Y19_32[initial - 1];
+    // An initial alone is its jamo; with a final but no vowel it is no
+    // character (taking the initial alone would lose the final).
+    if (initial >= 2) return f == 1 ? 0xA4A0 + korean_tables::Y19_32[initial - 1] : kNone;
     // Fill initial and vowel: only a final cluster stands alone as a jamo;
     // the all-fill code has no KS X 1001 form.
     return korean_tables::kFinalJamo[fcode];
@@ -126,6 +128,9 @@ unsigned wansungtojohap(unsigned code) {
   if (!(ctype(t) & 0x02)) return kNone;
   const unsigned cls = ctype(l);
   if (cls & 0x08) return c2j(code);
+  // The jamo of row 4 are hangul in Johap: an initial, vowel or final with
+  // fill codes, not a cell of the symbol rows.
+  if (l == 0xA4 && in(t, 0xA1, 0xD3)) return korean_tables::kJamoToJohap[t - 0xA1];
   unsigned first;
   bool firstOfPair;
   if (cls & 0x10) {

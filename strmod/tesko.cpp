@@ -139,8 +139,15 @@ int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
   bool ok = true;
   for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont) {
     for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) {
-      // ASCII passes the write-side collector by, which keeps its state.
-      ok = (Step == k_next_state && *p < 0x80) ? out.put(*p) : Step(st, *p, out);
+      if (Step == k_next_state && *p < 0x80) {
+        // ASCII is copied; a sequence it interrupts is cut short as "__"
+        // first, so the text keeps its order.
+        if (st->wstate != 1) ok = out.put(kUnderscores, 2);
+        st->wstate = 1;
+        ok = ok && out.put(*p);
+      } else {
+        ok = Step(st, *p, out);
+      }
     }
   }
   freemsg(mp);
