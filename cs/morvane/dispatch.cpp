@@ -3,6 +3,7 @@
  * candidate lists moved and candidates chosen by label locally, and what
  * remains queued for the server. */
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,9 +39,30 @@ cs_keycode* copyKeyArray(const std::vector<cs_keycode>& keys) {
   return out;
 }
 
+// A key string to queue: narrow bytes, or wide units when `wide` is set.
+struct KeyString {
+  const char* text = nullptr;
+  bool wide = false;
+};
+
+char* copyKeyString(const KeyString& s) {
+  if (s.text == nullptr) return nullptr;
+  std::size_t bytes = 0;
+  if (s.wide) {
+    const auto* units = reinterpret_cast<const std::uint32_t*>(s.text);
+    while (units[bytes / 4] != 0) bytes += 4;
+    bytes += 4;
+  } else {
+    bytes = std::strlen(s.text) + 1;
+  }
+  char* copy = static_cast<char*>(std::malloc(bytes));
+  if (copy != nullptr) std::memcpy(copy, s.text, bytes);
+  return copy;
+}
+
 // A queued request: the fields of `base` with its own keys, string and data.
 cs_request* makeRequest(const cs_request& base, int function, const std::vector<cs_keycode>& keys,
-                        const char* string, const void* data, int size) {
+                        KeyString string, const void* data, int size) {
   auto* r = static_cast<cs_request*>(std::calloc(1, sizeof(cs_request)));
   if (r == nullptr) return nullptr;
   *r = base;
@@ -48,11 +70,11 @@ cs_request* makeRequest(const cs_request& base, int function, const std::vector<
   r->key.function = function;
   r->key.count = static_cast<int>(keys.size());
   r->key.keys = copyKeyArray(keys);
-  r->key.wide = 0;
-  r->key.string = string != nullptr ? strdup(string) : nullptr;
+  r->key.wide = string.wide ? 1 : 0;
+  r->key.string = copyKeyString(string);
   r->data_size = data != nullptr ? size : 0;
   r->data = copyData(data, size);
-  if ((!keys.empty() && r->key.keys == nullptr) || (string != nullptr && r->key.string == nullptr) ||
+  if ((!keys.empty() && r->key.keys == nullptr) || (string.text != nullptr && r->key.string == nullptr) ||
       (data != nullptr && size > 0 && r->data == nullptr)) {
     cs::release::request(r, true);
     return nullptr;
@@ -69,7 +91,7 @@ int queue(cs_request* r) {
 // Queues a region's collected keys or pending label as plain keys.
 int releaseHeld(const cs_request& base, std::vector<cs_keycode>* keys, void** data, int* size) {
   if (keys->empty()) return CS_OK;
-  int status = queue(makeRequest(base, 0, *keys, nullptr, *data, *size));
+  int status = queue(makeRequest(base, 0, *keys, {}, *data, *size));
   keys->clear();
   std::free(*data);
   *data = nullptr;
@@ -109,9 +131,11 @@ void takeSelectionState(ci_region* r, const cs_request& request) {
   if (r->kept_flags == 0) r->kept_flags = request.sel.flags;
 }
 
-// The local selection functions; true when the request was taken.
-bool localSelection(ci_session* s, const cs_request& request, int code, const char* string,
-                    int* status) {
+// The local selection functions; true when the request was taken.  The
+// keys, key string and data are those the request would carry to the server.
+bool localSelection(ci_session* s, const cs_request& request, int code,
+                    const std::vector<cs_keycode>& keys, KeyString string, const void* data,
+                    int size, int* status) {
   ci_region* r = selectionTarget(s, request, status);
   if (r == nullptr || serverSelects(selectionFlags(r, request))) return false;
   if (isCursorFunction(code)) {
@@ -120,10 +144,7 @@ bool localSelection(ci_session* s, const cs_request& request, int code, const ch
     if (s->switching) {
       *status = showSwitchList(s);
     } else {
-      std::vector<cs_keycode> keys(request.key.keys, request.key.keys + std::max(request.key.count, 0));
-      if (request.key.keys == nullptr) keys.clear();
-      cs_request* q = makeRequest(request, kSelectionMoved, keys, string, request.data,
-                                  request.data_size);
+      cs_request* q = makeRequest(request, kSelectionMoved, keys, string, data, size);
       if (q != nullptr) q->sel = r->record.select.sel;
       *status = queue(q);
     }
@@ -196,11 +217,11 @@ bool labelSelection(ci_session* s, const cs_request& request, const cs_keycode& 
   }
   std::vector<cs_keycode> keys;
   for (char c : label) keys.push_back(cs_keycode{static_cast<unsigned char>(c), 0});
-  cs_request* q = makeRequest(request, valid ? kSelectionMoved : 0, keys, nullptr, data, size);
+  cs_request* q = makeRequest(request, valid ? kSelectionMoved : 0, keys, {}, data, size);
   if (q != nullptr) q->sel = sel;
   *status = queue(q);
   if (valid && *status == CS_OK) {
-    cs_request* choose = makeRequest(request, kSelectCurrent, {}, nullptr, nullptr, 0);
+    cs_request* choose = makeRequest(request, kSelectCurrent, {}, {}, nullptr, 0);
     if (choose != nullptr) choose->sel = sel;
     *status = queue(choose);
   }
@@ -279,15 +300,18 @@ int translateKeys(ci_session* s, const cs_request& request) {
       bool taken = false;
       if (count == 1 && f.code == 0 && pass.size() == 1)
         taken = labelSelection(s, request, pass[0], data, size, &status);
-      if (!taken && status == CS_OK) taken = localSelection(s, request, f.code, argument, &status);
+      bool carries = i == 0 && !firstTaken;
+      const std::vector<cs_keycode> none;
+      if (!taken && status == CS_OK)
+        taken = localSelection(s, request, f.code, carries ? pass : none, {argument, false},
+                               carries ? data : nullptr, carries ? size : 0, &status);
       if (taken) {
         if (i == 0) firstTaken = true;
         continue;
       }
       if (status != CS_OK) break;
-      bool carries = i == 0 && !firstTaken;
-      status = queue(makeRequest(request, f.code, carries ? pass : std::vector<cs_keycode>{},
-                                 argument, carries ? data : nullptr, carries ? size : 0));
+      status = queue(makeRequest(request, f.code, carries ? pass : none, {argument, false},
+                                 carries ? data : nullptr, carries ? size : 0));
     }
     std::free(data);
     if (status != CS_OK) return status;
@@ -310,8 +334,13 @@ int dispatchRequest(ci_session* s, const cs_request& request) {
   }
   if (!s->switching && request.key.function == kStartSwitch) return startSwitch(s, request);
   int status = CS_OK;
-  const char* string = request.key.wide ? nullptr : request.key.string;
-  if (localSelection(s, request, request.key.function, string, &status)) return status;
+  std::vector<cs_keycode> keys;
+  if (request.key.keys != nullptr && request.key.count > 0)
+    keys.assign(request.key.keys, request.key.keys + request.key.count);
+  if (localSelection(s, request, request.key.function, keys,
+                     {request.key.string, request.key.wide != 0}, request.data, request.data_size,
+                     &status))
+    return status;
   if (status != CS_OK) return status;
   cs_request* copy = static_cast<cs_request*>(std::malloc(sizeof(cs_request)));
   if (copy == nullptr) return CS_NO_MEMORY;
