@@ -106,7 +106,10 @@ def build_fixtures():
     run(["gcc", "-shared", "-fPIC", "-O1", write("lib.c", LIB_SOURCE), "-o", fixture("libfix.so"),
          "-Wl,-soname,libfix.so.1", "-Wl,-rpath,/opt/fix/lib", "-Wl,--enable-new-dtags", "-Wl,-z,now",
          "-Wl,-z,nodelete", "-lm"])
+    run(["gcc", "-m32", "-shared", "-fPIC", "-O1", fixture("lib.c"), "-o", fixture("libfix32.so"),
+         "-Wl,-soname,libfix32.so.1", "-Wl,-rpath,/opt/fix/lib32", "-Wl,-z,now", "-lm"])
     run(["gcc", "-O1", write("main.c", MAIN_SOURCE), "-o", fixture("prog")])
+    run(["gcc", "-m32", "-O1", fixture("main.c"), "-o", fixture("prog32")])
     run(["g++", "-O1", "-c", write("c.cc", CXX_SOURCE), "-o", fixture("c.o")])
     run(["as", write("odd.s", ASM_SOURCE), "-o", fixture("odd.o")])
     run(["ar", "rcU", fixture("dated.a"), fixture("a.o"), fixture("b.o"), long_name])
@@ -291,7 +294,7 @@ class Fixtures(unittest.TestCase):
         build_fixtures()
 
     def test_elf_header(self):
-        for name in ("a.o", "a32.o", "libfix.so", "prog", "odd.o"):
+        for name in ("a.o", "a32.o", "libfix.so", "prog", "odd.o", "libfix32.so", "prog32"):
             path = fixture(name)
             rows = [l for l in dump("-f", "-p", path).splitlines() if l.strip()][1:]
             r1, r2, r3 = rows[0].split(), rows[1].split(), rows[2].split()
@@ -311,7 +314,7 @@ class Fixtures(unittest.TestCase):
                       dump("-f", "-v", fixture("libfix.so")))
 
     def test_program_headers(self):
-        for name in ("prog", "libfix.so", "a.o"):
+        for name in ("prog", "libfix.so", "a.o", "prog32", "libfix32.so"):
             path = fixture(name)
             lines = [l for l in dump("-o", "-p", path).splitlines() if l.strip()][1:]
             ours = []
@@ -323,7 +326,7 @@ class Fixtures(unittest.TestCase):
         self.assertIn("LOAD", dump("-o", "-v", fixture("prog")))
 
     def test_section_headers(self):
-        for name in ("a.o", "a32.o", "libfix.so", "prog", "odd.o"):
+        for name in ("a.o", "a32.o", "libfix.so", "prog", "odd.o", "libfix32.so", "prog32"):
             path = fixture(name)
             lines = [l for l in dump("-h", "-p", path).splitlines() if l.strip()][1:]
             ours = []
@@ -347,7 +350,7 @@ class Fixtures(unittest.TestCase):
         self.assertIn("1879048190", dump("-h", fixture("prog")))
 
     def test_symbols(self):
-        for name in ("a.o", "a32.o", "prog", "libfix.so", "odd.o", "c.o"):
+        for name in ("a.o", "a32.o", "prog", "libfix.so", "odd.o", "c.o", "libfix32.so", "prog32"):
             path = fixture(name)
             ours = dump_symbols(dump("-t", "-p", path)).get(path, [])
             theirs = readelf_symbols(path)[path]
@@ -387,7 +390,8 @@ class Fixtures(unittest.TestCase):
                 self.assertEqual(strings, theirs, "%s %s" % (name, section))
 
     def test_relocations(self):
-        for name, is64 in (("a.o", True), ("a32.o", False), ("c.o", True), ("libfix.so", True), ("prog", True)):
+        for name, is64 in (("a.o", True), ("a32.o", False), ("c.o", True), ("libfix.so", True), ("prog", True),
+                           ("libfix32.so", False), ("prog32", False), ("a32pic.o", False)):
             path = fixture(name)
             self.assertEqual(dump_relocations(dump("-r", "-p", path)), readelf_relocations(path, is64), name)
 
@@ -398,7 +402,7 @@ class Fixtures(unittest.TestCase):
         self.assertRegex(text, r"helper\s+2                   \n")
 
     def test_dynamic(self):
-        for name in ("libfix.so", "prog"):
+        for name in ("libfix.so", "prog", "libfix32.so", "prog32"):
             path = fixture(name)
             ours = [l.split(None, 2)[1:] for l in dump("-L", "-v", "-p", path).splitlines() if l.startswith("[")]
             theirs = []
@@ -439,7 +443,8 @@ class Fixtures(unittest.TestCase):
             got = bytes(int(x, 16) for x in body.split())
             self.assertEqual(got, expected, "%s %s" % (name, section))
         text = dump("-s", "-n", ".odd26", fixture("odd.o"))
-        self.assertIn("\n\t61 62 " + "".join("%02x %02x " % (97 + 2 * i, 98 + 2 * i) for i in range(1, 12))[0:0], text)
+        # 26 bytes: twelve pairs, a new tab line with one pair; 24 bytes end on an empty tab line.
+        self.assertIn("\n\t61 62 63 64 ", text)
         lines = text.split("\n.odd26:\n", 1)[1].split("\n")
         self.assertEqual(lines[1], "\t79 7a ")
         even = dump("-s", "-n", ".even24", fixture("odd.o")).split("\n.even24:\n", 1)[1].split("\n")
