@@ -391,4 +391,41 @@ TEST_F(Morvane, SwitchingBetweenTwoServers) {
   EXPECT_NE(beta.calls("cmd").back().find("keys=122:0"), std::string::npos);
 }
 
+TEST_F(Morvane, SwitchListOfTwentyServersPagesLocally) {
+  std::string table = "alpha 1\n";
+  for (int i = 2; i <= 20; ++i) table += "srv" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  tree.put("C/cstab", table);
+  TestServer alpha(21, "", "ALPHA");
+  int s = openSession();
+  ASSERT_NE(s, 0);
+  KeyInput a(Keys{{'a'}});
+  ci_put(0, s, a.get());
+  size_t calls = alpha.calls().size();
+  KeyInput start(Keys{{0x13, CS_MOD_CONTROL}}, CS_REGION_INTERM, 1);
+  std::vector<ci_result*> out = records(ci_put(0, s, start.get()));
+  ASSERT_EQ(out.size(), 1u);
+  cs_selinfo sel = out[0]->body.result.body.select.sel;
+  EXPECT_EQ(out[0]->body.result.body.select.item_count, 20);
+  EXPECT_EQ(sel.total, 20);
+  EXPECT_EQ(sel.last_shown, 15);
+
+  KeyInput next(Keys{}, CS_REGION_SELECT, 100);
+  next.function(0x1310).selection(sel);
+  out = records(ci_put(0, s, next.get()));
+  ASSERT_EQ(out.size(), 1u);
+  sel = out[0]->body.result.body.select.sel;
+  EXPECT_EQ(sel.first_shown, 16);
+  EXPECT_EQ(sel.last_shown, 20);
+
+  // Cancelling ends the list and shows the intermediate region again.
+  KeyInput cancel(Keys{}, CS_REGION_SELECT, 100);
+  cancel.function(0x1341).selection(sel);
+  out = records(ci_put(0, s, cancel.get()));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0]->body.result.body.select.state, 132);
+  EXPECT_EQ(out[0]->body.result.body.select.keep_flags, 4);
+  EXPECT_EQ(out[1]->body.result.type, CS_RES_INTERM);
+  EXPECT_EQ(alpha.calls().size(), calls);
+}
+
 }  // namespace
