@@ -1,4 +1,4 @@
-// convertToType42 and the temporary output file.
+// convertToType42, convertToCID and the temporary output file.
 #include "tessel/fqlglue/conversion.h"
 
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tessel/cid/cidfont.h"
+#include "tessel/cid/cmap.h"
 #include "tessel/foundation/filename.h"
 #include "tessel/truetype/truetype.h"
 #include "tessel/tt2ps/type42.h"
@@ -51,6 +53,29 @@ void convertToType42(const char* path, int encoding, const char* name, Temporary
   OutputFile output = openOutput(out);
   TrueType2Type42(font, encoding, xman, output.get(), 0, name && *name ? name : nullptr);
   if (std::fflush(output.get()) != 0) throw kNoTemporaryFile;
+}
+
+namespace {
+
+CIDConversionError fromCMapError(const CMapError& e) {
+  return CIDConversionError{true, 0, e.message.c_str(), e.cmapFile.full().c_str(), e.line};
+}
+
+}  // namespace
+
+void convertToCID(const char* path, const char* cmapPath, TemporaryOutput& out) {
+  TrueTypeFont font(path);
+  CMap cmap;
+  try {
+    cmap.read(filename(cmapPath));
+    OutputFile output = openOutput(out);
+    TrueType2CID(font, cmap, xman, output.get(), 0, 0);
+    if (std::fflush(output.get()) != 0) throw kNoTemporaryFile;
+  } catch (const CMapError& e) {
+    throw fromCMapError(e);
+  } catch (const TT2CIDError& e) {
+    throw CIDConversionError{false, e.code, std::string(), std::string(), 0};
+  }
 }
 
 }  // namespace tessel

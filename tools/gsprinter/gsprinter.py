@@ -21,6 +21,7 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ACCEPTED = b"%%[ kit: startjob accepted ]%%"
@@ -145,6 +146,15 @@ def main():
         sys.exit("gsprinter: no free address among " + ", ".join(candidates[:3]))
     server.listen(8)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    # A listener whose test died goes with it.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(1)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     print("ready " + address, flush=True)
     while True:
         conn, _ = server.accept()

@@ -120,6 +120,23 @@ public class NativesCheck {
                 for (String s : out) print("out", s);
                 break;
             }
+            case "cmaps": {
+                CMapManager m = new CMapManager();
+                String[] names = m.GetCMapsPrim(args[1]);
+                String[] files = m.GetCMapFilesPrim(args[1]);
+                print("count", names.length);
+                print("files", files.length);
+                print("again", m.GetCMapsPrim(args[1]).length);
+                if (names.length > 0) print("first", names[0] + " " + files[0]);
+                print("env", m.GetEnvCMapPath());
+                break;
+            }
+            case "iscmap": {
+                CMapManager m = new CMapManager();
+                for (int i = 1; i < args.length; i++)
+                    print("iscmap", m.isCMap(args[i]) + " " + m.GetCMapName(args[i]));
+                break;
+            }
             case "version": {
                 fqlVersion v = new fqlVersion();
                 print("build", v.build());

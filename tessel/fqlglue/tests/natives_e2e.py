@@ -12,7 +12,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scripted_printer import ScriptedPrinter  # noqa: E402
+from scripted_printer import ScriptedPrinter, claim_address  # noqa: E402
 
 BUILD = os.environ["KIT_BINARY_DIR"]
 SOURCE = os.environ["KIT_SOURCE_DIR"]
@@ -22,6 +22,7 @@ JARS = ":".join(os.path.join(BUILD, "java", "tessel", j) for j in ("fontdownload
 TABLES = os.path.join(os.environ["KIT_STAGE_DIR"], "usr/dt/lib/fql/i386/tables")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 URW = "/usr/share/fonts/type1/urw-base35"
+CMAPS = "/usr/share/poppler/cMap"
 SCRATCH = tempfile.mkdtemp(prefix="natives-", dir=os.path.join(BUILD, "tessel", "fqlglue", "tests"))
 TMPDIR = os.path.join(SCRATCH, "tmp")  # TMP of the JVM: conversions leave nothing here
 
@@ -100,6 +101,44 @@ class OnGhostscript(unittest.TestCase):
             "Downloading the Type 1 font KitNatives-Bold.pfa (item 2 of 2) and downloading it."])
         self.assertIn("/KitNatives-Bold", job(self.address, b"/KitNatives-Bold findfont /FontName get =="))
 
+    def test_cid_font_download(self):
+        ipag = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+        out = check("download", self.address, "0", "",
+                    ipag + ",0,conv=2,cmap=" + CMAPS + "/Adobe-Japan1/RKSJ-H")
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["0"]))
+        self.assertEqual(out["dialog"][1:], [
+            "Converting ipag.ttf to a CID-keyed font and downloading it.",
+            "Using the CMap " + CMAPS + "/Adobe-Japan1/RKSJ-H"])
+        answer = job(self.address, b"/IPAGothic /CIDFont findresource /CIDFontName get == "
+                                   b"/RKSJ-H /CMap findresource /CMapName get ==")
+        self.assertEqual(answer.split(), ["/IPAGothic", "/RKSJ-H"])
+
+    def test_cid_conversion_errors(self):
+        ipag = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+        broken = os.path.join(SCRATCH, "Broken-H")
+        open(broken, "w").write("%!PS-Adobe-3.0 Resource-CMap\n/CMapName /RKSJ-H def\n"
+                                "1 begincodespacerange\n<00> <80> <FF>\nendcodespacerange\n")
+        unknown = CMAPS + "/Adobe-Japan1/90ms-RKSJ-H"  # a name without a translation table
+        out = check("download", self.address, "0", "",
+                    ipag + ",0,conv=2,cmap=" + broken, ipag + ",0,conv=2,cmap=" + unknown)
+        self.assertEqual(out["result"], ["+"])
+        errors = [l for l in out["dialog"] if l.startswith(("CMap error", "The CID"))]
+        self.assertRegex(errors[0], r"^CMap error: .+ in %s, line \d+\.$" % re.escape(broken))
+        self.assertEqual(errors[1], "The CID conversion failed "
+                                    "(error 3: no translation table for the CMap's code set).")
+        self.assertEqual(out["keepOpen"], ["2"])
+
+    def test_cmap_manager(self):
+        japan = CMAPS + "/Adobe-Japan1"
+        out = check("cmaps", japan)
+        self.assertEqual(out["count"], out["files"])
+        self.assertEqual(int(out["count"][0]), len(os.listdir(japan)))
+        self.assertEqual(out["env"], [""])
+        text = os.path.join(SCRATCH, "notes.txt")
+        open(text, "w").write("no CMap\n")
+        out = check("iscmap", japan + "/RKSJ-H", japan + "/RKSJ-H", text, "")
+        self.assertEqual(out["iscmap"], ["true RKSJ-H", "true RKSJ-H", "false ", "false "])
+
     def test_disk_destination_without_disks(self):
         pfa = renamed_pfa(os.path.join(URW, "NimbusMonoPS-Regular.t1"), "KitNatives-Mono")
         out = check("download", self.address, "0", "", pfa + ",1,dest=2")
@@ -143,7 +182,7 @@ class OnGhostscript(unittest.TestCase):
                                capture_output=True, text=True, check=True).stdout
         natives = re.findall(r" T (Java_\w+)", names)
         self.assertNotIn("JNI_OnLoad", names)
-        self.assertGreaterEqual(len(natives), 20)
+        self.assertEqual(len(natives), 25)
         self.assertTrue(all(n.startswith(("Java_PrinterProperties_", "Java_XlatManager_",
                                           "Java_CMapManager_", "Java_PSFileParser_",
                                           "Java_TrueTypeConvNative_", "Java_fqlVersion_"))
@@ -152,26 +191,30 @@ class OnGhostscript(unittest.TestCase):
 
 class OnScriptedPrinter(unittest.TestCase):
     def test_printer_gone_during_the_third_item(self):
-        printer = ScriptedPrinter("127.0.0.251", close_after_startjobs=3)
+        printer = ScriptedPrinter(close_after_startjobs=3)
         try:
             fonts = [renamed_pfa(os.path.join(URW, f), "KitGone-%d" % i) + ",1"
                      for i, f in enumerate(["C059-Bold.t1", "C059-Italic.t1", "C059-Roman.t1",
                                             "C059-BdIta.t1"])]
-            out = check("download", "127.0.0.251", "0", "", *fonts)
+            out = check("download", printer.address, "0", "", *fonts)
             self.assertEqual(out["result"], ["-5"])
             self.assertNotIn("(item 4 of 4)", " ".join(out["dialog"]))
         finally:
             printer.stop()
 
     def test_refused_connections(self):
-        self.assertEqual(check("query", "127.0.0.252")["result"], ["-3"])
+        sock, address = claim_address()  # bound, not listening: refused
+        try:
+            self.assertEqual(check("query", address)["result"], ["-3"])
+        finally:
+            sock.close()
 
     def test_where_of_removed_fonts(self):
-        printer = ScriptedPrinter("127.0.0.250")
+        printer = ScriptedPrinter()
         try:
-            out = check("removefonts", "127.0.0.250", "3:Disk3", "8:AnyDisk", "10:Nowhere", "9:InMemory")
+            out = check("removefonts", printer.address, "3:Disk3", "8:AnyDisk", "10:Nowhere", "9:InMemory")
             self.assertTrue(out["result"][0].startswith("+"))
-            out2 = check("removecmaps", "127.0.0.250", "Kit-H")
+            out2 = check("removecmaps", printer.address, "Kit-H")
         finally:
             printer.stop()
         sent = printer.sent().decode("latin-1")

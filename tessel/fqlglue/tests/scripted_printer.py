@@ -11,15 +11,26 @@ PROBE = b"<04> cvn {(sane!) print flush} def\n\x04 flush"
 TOKEN = re.compile(rb"\((%%\[ kit: item \d+ done \]%%)\) print flush\n")
 
 
+def claim_address(first=2, last=250):
+    """A socket bound to port 9100 of the first free 127.0.1.N, not yet
+    listening: held, it keeps the address for the caller (connections to it
+    are refused until it listens)."""
+    for n in range(first, last):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        try:
+            sock.bind(("127.0.1.%d" % n, 9100))
+            return sock, "127.0.1.%d" % n
+        except OSError:
+            sock.close()
+    raise RuntimeError("no free loopback address for a test printer")
+
+
 class ScriptedPrinter:
-    def __init__(self, address, close_after_startjobs=None):
-        self.address = address
+    def __init__(self, close_after_startjobs=None):
         self.close_after = close_after_startjobs
         self.connections = []
         self.lock = threading.Lock()
-        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.server.bind((address, 9100))
+        self.server, self.address = claim_address()
         self.server.listen(8)
         self.thread = threading.Thread(target=self.run, daemon=True)
         self.thread.start()
