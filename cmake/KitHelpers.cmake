@@ -121,3 +121,15 @@ function(kit_jni_headers target)
   endif()
   target_include_directories(${target} PRIVATE "${KIT_JDK_INCLUDE_DIR}" "${KIT_JDK_INCLUDE_DIR}/linux")
 endfunction()
+
+# kit_add_subfolders(): adds every subfolder that has a CMakeLists.txt, in
+# name order (for platform/, tools/, bench/ and java/, one piece a folder).
+function(kit_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -112,20 +112,21 @@ bool toDisk(int destination, int disks) {
   return (destination == kDisk || destination == kDiskOrMemory) && disks > 0;
 }
 
-// A Type 1 font, or a converted font, to memory or disk. A CID-keyed font
-// for the disk goes as a CIDFont resource, not through the Type 1 route.
-Sent DownloadFontPrim(TCPIPPrinter* p, const char* path, const char* password, int disks,
-                      int destination, bool cidFont = false) {
+// The destination decision shared by fonts and CMaps: memory gets the file
+// after the startjob prefix unchanged; a disk gets it through sendToDisk.
+// A file that cannot be opened for the disk sends nothing.
+template <typename DiskSend>
+Sent sendFile(TCPIPPrinter* p, const char* path, const char* password, int disks,
+              int destination, DiskSend sendToDisk) {
   if (toMemory(destination, disks)) {
-    FileReader font{filename(path)};
-    RAMDownloadT1(p, &font, string(password), nullptr);
+    FileReader data{filename(path)};
+    RAMDownloadT1(p, &data, string(password), nullptr);
     return Sent::Yes;
   }
   if (toDisk(destination, disks)) {
     try {
-      file font(filename(path), file::readonly);
-      if (cidFont) DownloadCID(p, font, string(password), 0, string(""), nullptr, 0);
-      else DiskDownloadT1(p, font, string(password), nullptr);
+      file data(filename(path), file::readonly);
+      sendToDisk(data);
     } catch (const file::fileerror&) {
       return Sent::Nothing;
     } catch (const filename::xfileaccess&) {
@@ -136,23 +137,20 @@ Sent DownloadFontPrim(TCPIPPrinter* p, const char* path, const char* password, i
   return destination == kDisk ? Sent::NoDisk : Sent::Nothing;
 }
 
+// A Type 1 font, or a converted font, to memory or disk. A CID-keyed font
+// for the disk goes as a CIDFont resource, not through the Type 1 route.
+Sent DownloadFontPrim(TCPIPPrinter* p, const char* path, const char* password, int disks,
+                      int destination, bool cidFont = false) {
+  return sendFile(p, path, password, disks, destination, [&](file& font) {
+    if (cidFont) DownloadCID(p, font, string(password), 0, string(""), nullptr, 0);
+    else DiskDownloadT1(p, font, string(password), nullptr);
+  });
+}
+
 Sent DownloadCMapPrim(TCPIPPrinter* p, const char* path, const char* password, int disks,
                       int destination) {
-  if (toMemory(destination, disks)) {
-    FileReader cmap{filename(path)};
-    RAMDownloadT1(p, &cmap, string(password), nullptr);
-    return Sent::Yes;
-  }
-  if (toDisk(destination, disks)) {
-    try {
-      file cmap(filename(path), file::readonly);
-      DownloadCMap(p, cmap, string(password), nullptr);
-    } catch (const file::fileerror&) {
-      return Sent::Nothing;
-    }
-    return Sent::Yes;
-  }
-  return destination == kDisk ? Sent::NoDisk : Sent::Nothing;
+  return sendFile(p, path, password, disks, destination,
+                  [&](file& cmap) { DownloadCMap(p, cmap, string(password), nullptr); });
 }
 
 // Asks the printer to print a token after everything sent so far. An answer
