@@ -169,28 +169,28 @@ void CMap::read(const filename& name) {
     std::vector<int> supplement;
     while (t.next() != PSScanner::EndOfInput) {
       if (t.type() != PSScanner::Name) continue;
-      const lstring name = t.tok.text;
+      const lstring word = t.tok.text;
       const PSScanner::TokenType before = t.prevType();
       if (before == PSScanner::Slash) {
-        slashKey(t, name, *this, registry, ordering, supplement);
-      } else if (before == PSScanner::Name && is(name, "usecmap")) {
+        slashKey(t, word, *this, registry, ordering, supplement);
+      } else if (before == PSScanner::Name && is(word, "usecmap")) {
         flags |= kUsecmap;
         usecmap = t.prevText().getstring();
       } else if (before == PSScanner::Integer) {
-        if (is(name, "begincodespacerange")) {
+        if (is(word, "begincodespacerange")) {
           flags |= kCodespace;
           codespaceBlock(t, codespace);
-        } else if (is(name, "begincidchar")) {
+        } else if (is(word, "begincidchar")) {
           flags |= kCIDChar;
           charBlock(t, cidchar);
-        } else if (is(name, "begincidrange")) {
+        } else if (is(word, "begincidrange")) {
           flags |= kCIDRange;
           rangeBlock(t, "endcidrange", cidrange);
-        } else if (is(name, "beginnotdefrange")) {
+        } else if (is(word, "beginnotdefrange")) {
           rangeBlock(t, "endnotdefrange", notdefrange);
         } else {
-          for (const char* word : kNotImplemented)
-            if (is(name, word)) t.fail(std::string("operator '") + word + "' is not implemented");
+          for (const char* op : kNotImplemented)
+            if (is(word, op)) t.fail(std::string("operator '") + op + "' is not implemented");
         }
       }
     }
