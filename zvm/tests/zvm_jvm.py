@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""libzvm on a real JVM (java -Xcheck:jni; any JNI warning fails the test)
+against the model virtual machine: each scenario of the driver ZvmCheck runs
+in its own JVM, and the type mismatches that must end the JVM run in JVMs of
+their own, checked for their message and exit status."""
+import os
+import subprocess
+import unittest
+
+BUILD = os.environ["KIT_BINARY_DIR"]
+JAVA = os.environ.get("KIT_JAVA", "java")
+LIBRARY_PATH = ":".join(os.path.join(BUILD, d) for d in ("zvm", os.path.join("platform", "zvm")))
+JARS = ":".join(os.path.join(BUILD, "java", "zvm", j) for j in ("zentrivm.jar", "zvmmodel.jar", "zvmcheck.jar"))
+MISMATCH = "FATAL ERROR in native method: gc policy attribute type mismatch"
+
+
+def run(scenario):
+    # No core file: a fatal JNI error then ends the JVM with status 1.
+    return subprocess.run([JAVA, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-Djava.library.path=" + LIBRARY_PATH,
+                           "-cp", JARS, "ZvmCheck", scenario],
+                          capture_output=True, text=True, timeout=120, cwd=os.environ.get("TMPDIR", "/tmp"))
+
+
+class Scenarios(unittest.TestCase):
+    def test_scenarios(self):
+        for scenario in ("areas", "properties", "collections", "waiters", "contents"):
+            with self.subTest(scenario=scenario):
+                result = run(scenario)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertNotIn("WARNING", result.stdout + result.stderr)
+                self.assertEqual(result.stdout.strip(), "ok " + scenario)
+
+    def test_type_mismatch_ends_the_jvm(self):
+        for scenario in ("fatal-class-property", "fatal-set-string", "fatal-set-primitive", "fatal-set-policy"):
+            with self.subTest(scenario=scenario):
+                result = run(scenario)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(MISMATCH, result.stdout + result.stderr)
+                self.assertNotIn("ok " + scenario, result.stdout)
+                self.assertNotIn("WARNING", result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
