@@ -196,6 +196,13 @@ class OnScriptedPrinter(unittest.TestCase):
             fonts = [renamed_pfa(os.path.join(URW, f), "KitGone-%d" % i) + ",1"
                      for i, f in enumerate(["C059-Bold.t1", "C059-Italic.t1", "C059-Roman.t1",
                                             "C059-BdIta.t1"])]
+            # Item 3 is larger than the socket buffers hold, so the printer
+            # goes away while it is still being written.
+            big = os.path.join(SCRATCH, "big.pfa")
+            with open(big, "w") as f:
+                f.write("%!PS-AdobeFont-1.0: KitBig\n")
+                f.write(("% padding " + "x" * 100 + "\n") * 200000)
+            fonts[2] = big + ",1"
             out = check("download", printer.address, "0", "", *fonts)
             self.assertEqual(out["result"], ["-5"])
             self.assertNotIn("(item 4 of 4)", " ".join(out["dialog"]))
