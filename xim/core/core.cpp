@@ -94,6 +94,25 @@ void handle_symbol(SessionBuffer& b, int ch) {
   clear_buffer(b);
 }
 
+void commit_key(SessionBuffer& b, int ch) {
+  b.commit[0] = static_cast<char>(ch);
+  b.commit[1] = '\0';
+  clear_buffer(b);
+  b.op = kOpCommit;
+}
+
+void commit_text(SessionBuffer& b, const char* text) {
+  set_text(b.commit, sizeof b.commit, text);
+  clear_buffer(b);
+  b.op = kOpCommit;
+}
+
+void discard_input(SessionBuffer& b) {
+  clear_buffer(b);
+  b.commit[0] = '\0';
+  b.op = kOpNone;
+}
+
 i2x_packet* IM_trans(int session, int key, int ch, int state) {
   if (!current) {
     current = new (std::nothrow) i2x_packet{};

@@ -73,6 +73,12 @@ void clear_buffer(SessionBuffer& b);
 i2x_packet* im_commit(i2x_packet* packet, const SessionBuffer& b);
 // A key the handler has no other use for: commit its symbol or forward it.
 void handle_symbol(SessionBuffer& b, int ch);
+// Commits the key's own character and empties the buffer.
+void commit_key(SessionBuffer& b, int ch);
+// Commits `text` (cut to the commit buffer) and empties the buffer.
+void commit_text(SessionBuffer& b, const char* text);
+// Empties the buffer with nothing to commit.
+void discard_input(SessionBuffer& b);
 int change_symbol(int ch, int punc, char* out);
 int to_Chinese_symbols(int ch);
 // Reads "IM.prop" for the engine's property name; -1 when no file opens.

@@ -1,9 +1,6 @@
 /* The hanja engine (Korean readings to hanja from "hanja.ct") and, built
  * from the same source with XIM_KANJI, the kanji engine (Japanese readings
  * from "kanji.ct", engine id 5). */
-#include <cstdio>
-
-#include "kit/root.h"
 #include "xim/adapter/adapter.h"
 #include "xim/engines/table_handler.h"
 
@@ -27,20 +24,10 @@ namespace {
 
 constexpr const char kTablePath[] = "/usr/ventwin/lib/locale/zh.GBK/xim/data/" TABLE_FILE;
 
-void read_code_table() {
-  static bool tried = false;
-  if (tried) return;
-  tried = true;
-  std::string path = kit::rooted(kTablePath);
-  CodeTable::Load rc = im.table.load(path);
-  if (rc != CodeTable::Load::kOk && rc != CodeTable::Load::kCannotOpen)
-    std::fprintf(stderr, "%s: not a sound code table; not loaded\n", path.c_str());
-}
-
 }  // namespace
 
 void engine_key_handler(SessionBuffer& b, int key, int ch, int) {
-  read_code_table();
+  read_code_table_once(kTablePath);
   event_handle_table(b, key, ch, TableHandlerOptions{Maximum_Cans, kReservedKey});
 }
 

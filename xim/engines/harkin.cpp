@@ -38,10 +38,7 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
     if (b.pre_len > 0) {
       b.preedit[--b.pre_len] = '\0';
     } else {
-      b.commit[0] = static_cast<char>(ch);
-      b.commit[1] = '\0';
-      clear_buffer(b);
-      b.op = kOpCommit;
+      commit_key(b, ch);
     }
     return;
   }
@@ -78,10 +75,7 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
     b.op = kOpForward;
     return;
   }
-  b.commit[0] = static_cast<char>(ch);
-  b.commit[1] = '\0';
-  clear_buffer(b);
-  b.op = kOpCommit;
+  commit_key(b, ch);
 }
 
 bool engine_before_key(SessionBuffer&, int) { return false; }

@@ -37,10 +37,7 @@ int is_gbk_key(const char* digits) {
 void engine_key_handler(SessionBuffer& b, int, int ch, int) {
   if (ch == im.del_char_key) {
     if (b.pre_len == 0) {
-      b.commit[0] = static_cast<char>(ch);
-      b.commit[1] = '\0';
-      clear_buffer(b);
-      b.op = kOpCommit;
+      commit_key(b, ch);
     } else {
       b.preedit[--b.pre_len] = '\0';
       b.commit[0] = '\0';
@@ -49,9 +46,7 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
     return;
   }
   if (ch != 0 && ch == im.del_str_key) {
-    clear_buffer(b);
-    b.commit[0] = '\0';
-    b.op = kOpNone;
+    discard_input(b);
     return;
   }
   if (!std::isxdigit(ch) || ch >= 0x80) {

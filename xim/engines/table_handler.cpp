@@ -1,8 +1,12 @@
-/* Typing, deleting, selecting and paging against a code table, for the
- * hanja, kanji and full-pinyin engines. */
+/* Loading a code table, and typing, deleting, selecting and paging against
+ * it, for the hanja, kanji, zhuyin and full-pinyin engines. */
 #include "xim/engines/table_handler.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "kit/root.h"
 
 namespace xim {
 namespace {
@@ -16,10 +20,7 @@ void search_keys(SessionBuffer& b) { im.table.find_candidate(b.keys, &b.first, &
 
 void delete_one(SessionBuffer& b, int ch, int page_size) {
   if (b.pre_len == 0) {
-    b.commit[0] = static_cast<char>(ch);
-    b.commit[1] = '\0';
-    clear_buffer(b);
-    b.op = kOpCommit;
+    commit_key(b, ch);
     return;
   }
   if (static_cast<unsigned char>(b.preedit[b.pre_len - 1]) == 0xFF) {
@@ -50,10 +51,7 @@ void type_letter(SessionBuffer& b, int ch, int page_size) {
   if (b.last < b.first) {
     b.keys[--b.key_len] = '\0';
     if (b.key_len == 0) {
-      b.commit[0] = static_cast<char>(ch);
-      b.commit[1] = '\0';
-      clear_buffer(b);
-      b.op = kOpCommit;
+      commit_key(b, ch);
       return;
     }
     beep();
@@ -67,10 +65,7 @@ void type_letter(SessionBuffer& b, int ch, int page_size) {
     b.no_list = 0;
     b.op = kOpNone;
   } else if (shown == 1) {
-    set_text(b.commit, sizeof b.commit, b.cand[0]);
-    clear_buffer(b);
-    b.no_list = 1;
-    b.op = kOpCommit;
+    commit_text(b, b.cand[0]);
   } else {
     remove_last_key(b);
     beep();
@@ -80,6 +75,16 @@ void type_letter(SessionBuffer& b, int ch, int page_size) {
 
 }  // namespace
 
+void read_code_table_once(const char* table_path) {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  std::string path = kit::rooted(table_path);
+  CodeTable::Load rc = im.table.load(path);
+  if (rc != CodeTable::Load::kOk && rc != CodeTable::Load::kCannotOpen)
+    std::fprintf(stderr, "%s: not a sound code table; not loaded\n", path.c_str());
+}
+
 int show_first_page(SessionBuffer& b, int page_size) {
   first_page(b.first, b.last, page_size, &b.page_pos, &b.page_first, &b.page_last);
   return make_selections(im.table, b.cand, kEngineProfile.cand_block, &b.page_first, &b.page_last, 0, 0);
@@ -87,9 +92,7 @@ int show_first_page(SessionBuffer& b, int page_size) {
 
 bool select_candidate(SessionBuffer& b, int index) {
   if (b.no_list != 0 || index < 0 || b.page_last - b.page_first < index) return false;
-  set_text(b.commit, sizeof b.commit, b.cand[index]);
-  clear_buffer(b);
-  b.op = kOpCommit;
+  commit_text(b, b.cand[index]);
   return true;
 }
 
@@ -128,9 +131,7 @@ void event_handle_table(SessionBuffer& b, int, int ch, const TableHandlerOptions
     return;
   }
   if (ch != 0 && ch == im.del_str_key) {
-    clear_buffer(b);
-    b.commit[0] = '\0';
-    b.op = kOpNone;
+    discard_input(b);
     return;
   }
   if (options.reserved_key && ch == 12 && b.key_len == 0) {

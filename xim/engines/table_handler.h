@@ -13,6 +13,11 @@ struct TableHandlerOptions {
   const char* reserved_key;  // Ctrl+L opens this key's list; nullptr: none
 };
 
+// Loads the engine's code table (a path below the system root) at the
+// first call; later calls do nothing.  A table that opens but is not sound
+// is reported and left unloaded.
+void read_code_table_once(const char* table_path);
+
 void event_handle_table(SessionBuffer& b, int key, int ch, const TableHandlerOptions& options);
 
 // Commits candidate `index` of the page when it is there; false otherwise.

@@ -1,10 +1,6 @@
 /* The zhuyin engine: keys of the zhuyin keyboard show their bopomofo
  * symbols, a tone key ends the syllable, and its pinyin spelling is looked
  * up in "zhuyin.ct". */
-#include <cstdio>
-#include <cstring>
-
-#include "kit/root.h"
 #include "xim/adapter/adapter.h"
 #include "xim/engines/table_handler.h"
 #include "xim/engines/zhuyin_keys.h"
@@ -19,16 +15,6 @@ namespace {
 
 constexpr const char kTablePath[] = "/usr/ventwin/lib/locale/zh.GBK/xim/data/zhuyin.ct";
 constexpr int kPreeditBytes = 8;  // four symbols
-
-void read_code_table() {
-  static bool tried = false;
-  if (tried) return;
-  tried = true;
-  std::string path = kit::rooted(kTablePath);
-  CodeTable::Load rc = im.table.load(path);
-  if (rc != CodeTable::Load::kOk && rc != CodeTable::Load::kCannotOpen)
-    std::fprintf(stderr, "%s: not a sound code table; not loaded\n", path.c_str());
-}
 
 void empty_page(SessionBuffer& b) {
   b.page_first = 1;
@@ -51,10 +37,7 @@ void phonetic_key(SessionBuffer& b, int ch) {
   int index = get_zhytab_index(ch);
   if (index < 0) {
     if (b.key_len == 0) {
-      b.commit[0] = static_cast<char>(ch);
-      b.commit[1] = '\0';
-      clear_buffer(b);
-      b.op = kOpCommit;
+      commit_key(b, ch);
     } else {
       beep();
     }
@@ -80,10 +63,7 @@ void phonetic_key(SessionBuffer& b, int ch) {
   if (shown > 1) {
     b.no_list = 0;
   } else if (shown == 1) {
-    set_text(b.commit, sizeof b.commit, b.cand[0]);
-    clear_buffer(b);
-    b.no_list = 1;
-    b.op = kOpCommit;
+    commit_text(b, b.cand[0]);
   } else {
     remove_symbol(b);
     beep();
@@ -93,13 +73,10 @@ void phonetic_key(SessionBuffer& b, int ch) {
 }  // namespace
 
 void engine_key_handler(SessionBuffer& b, int, int ch, int) {
-  read_code_table();
+  read_code_table_once(kTablePath);
   if (ch == im.del_char_key) {
     if (b.key_len == 0) {
-      b.commit[0] = static_cast<char>(ch);
-      b.commit[1] = '\0';
-      clear_buffer(b);
-      b.op = kOpCommit;
+      commit_key(b, ch);
       return;
     }
     remove_symbol(b);
@@ -111,9 +88,7 @@ void engine_key_handler(SessionBuffer& b, int, int ch, int) {
     return;
   }
   if (ch != 0 && ch == im.del_str_key) {
-    clear_buffer(b);
-    b.commit[0] = '\0';
-    b.op = kOpNone;
+    discard_input(b);
     return;
   }
   if (b.no_list == 1 && ((ch >= 0x20 && ch <= 0x3B) || (ch >= 'a' && ch <= 'z'))) {
