@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,6 +124,22 @@ TEST(HanjaDictionary, MalformedFilesEndTheWalk) {
     std::vector<std::string> got = lookup(d.write("damaged.hjd"), kHanja, 0, 200);
     EXPECT_LE(got.size(), c.expected) << c.name;
     EXPECT_GE(got.size(), c.expected == 0 ? 0 : 1u) << c.name;
+  }
+}
+
+TEST(HanjaDictionary, MutatedFilesAreReadSafely) {
+  DictionaryImage base;
+  base.node(base.bucket_link(kHanja), true, kHanja);
+  for (int i = 0; i < 6; ++i) base.node(base.last_link(), false, "\xF9\xD1\xDA\xC5");
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    DictionaryImage d = base;
+    std::string& b = d.bytes();
+    std::uniform_int_distribution<size_t> at(kTableOffset, b.size() - 1);
+    for (int flips = 0; flips < 4; ++flips) b[at(rng)] = static_cast<char>(rng());
+    if (round % 3 == 0) b.resize(at(rng));
+    std::vector<std::string> got = lookup(d.write("mutated.hjd"), kHanja, 0, 200);
+    EXPECT_LE(got.size(), 200u);
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "mrv/ko/keybind.h"
@@ -83,6 +85,21 @@ TEST(KoKeybind, ErrorsAndTheirNumbers) {
     EXPECT_NE(r.messages.find(std::string(c.message) + " \a\n"), std::string::npos)
         << c.file << "\ngot: " << r.messages;
     EXPECT_EQ(r.messages.rfind("libmrv: ", 0), 0u) << r.messages;
+  }
+}
+
+TEST(KoKeybind, MutatedFilesAreReadSafely) {
+  const std::string good = "%%KRV_DEFAULT\n%CM_ON: ^O : F1: \"on\"\n%CM_OFF: x :: \"off\"\n%AUTOMATA:\n" +
+                           std::string(kSpecials);
+  std::mt19937 rng(7);
+  for (int round = 0; round < 500; ++round) {
+    std::string text = good;
+    std::uniform_int_distribution<size_t> at(0, text.size() - 1);
+    for (int n = 0; n < 3; ++n) text[at(rng)] = "^F:\"=%#\n \x00\xff"[rng() % 11];
+    if (round % 4 == 0) text.resize(at(rng));
+    Result r = read(text);
+    EXPECT_TRUE(r.rc == 0 || r.rc == -1);
+    EXPECT_LT(std::strlen(r.bindings.cm_on_mode), kLabelSize);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "mrv/zh_TW/keybind.h"
@@ -83,6 +84,20 @@ TEST(ZhKeybind, SearchListPrefersMrvpathAndSkipsEmptyEntries) {
   setenv("MRVPATH", "/nowhere", 1);
   EXPECT_EQ(find_keybind_file(), std::string(KIT_STAGE_DIR) + "/usr/lib/mrv/zh_TW/keybind.dat");
   unsetenv("MRVPATH");
+}
+
+TEST(ZhKeybind, MutatedFilesAreReadSafely) {
+  const std::string good = kHead + "%COMMON:\nCV = \\x20\nNC = ^N = F3\nPC = \\020\n";
+  std::mt19937 rng(8);
+  for (int round = 0; round < 500; ++round) {
+    std::string text = good;
+    std::uniform_int_distribution<size_t> at(0, text.size() - 1);
+    for (int n = 0; n < 3; ++n) text[at(rng)] = "^F:\"=%#\n\\x0\xff"[rng() % 12];
+    if (round % 4 == 0) text.resize(at(rng));
+    Result r = read(text);
+    EXPECT_TRUE(r.rc == 0 || r.rc == -1);
+    EXPECT_LT(r.table.cm_on_mode.size(), kLabelSize);
+  }
 }
 
 }  // namespace
