@@ -35,7 +35,7 @@ int session() {
       e.code[0] = static_cast<uint8_t>(0xA1 + i / 94);
       e.code[1] = static_cast<uint8_t>(0xA1 + i % 94);
       e.tsangchieh = std::string(1, static_cast<char>('A' + i % 25)) + "QQ";
-      e.itien = "BA3";
+      mrv_zh::set_itien(&e, "BA3");
       e.telecode = std::to_string(1000 + i);
       t.user.push_back(e);
     }

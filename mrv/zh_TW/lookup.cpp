@@ -185,21 +185,13 @@ void search_usr_dict(const std::string& typed, int method, std::vector<std::stri
         match = !keys.empty() && !e.tsangchieh.empty() && keys.front() == e.tsangchieh.front() &&
                 keys.back() == e.tsangchieh.back();
         break;
-      case kMChuYin: {
-        std::string cy;
-        bool ok = true;
-        for (char k : e.itien) {
-          char c = it_to_cy(k);
-          if (!c) ok = false;
-          cy += c;
-        }
-        if (!ok) {
+      case kMChuYin:
+        if (!e.chuyin_ok) {
           raw_message("CM: Dict error chuyin on line %d\n", line);
           break;
         }
-        match = keys == cy;
+        match = keys == e.chuyin;
         break;
-      }
       case kMITien:
         match = keys == e.itien;
         break;

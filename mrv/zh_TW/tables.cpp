@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "kit/root.h"
+#include "mrv/zh_TW/builtin.h"
 #include "mrv/zh_TW/messages.h"
 
 namespace mrv_zh {
@@ -69,6 +70,17 @@ InputTables& tables() {
   return t;
 }
 
+void set_itien(UserEntry* e, const std::string& itien) {
+  e->itien = upper(itien);
+  e->chuyin.clear();
+  e->chuyin_ok = true;
+  for (char k : e->itien) {
+    char c = it_to_cy(k);
+    if (!c) e->chuyin_ok = false;
+    e->chuyin += c;
+  }
+}
+
 size_t read_usr_dict(std::FILE* f, std::vector<UserEntry>* entries) {
   entries->clear();
   char buf[512];
@@ -102,7 +114,7 @@ size_t read_usr_dict(std::FILE* f, std::vector<UserEntry>* entries) {
     e.code[0] = static_cast<uint8_t>(v >> 8);
     e.code[1] = static_cast<uint8_t>(v);
     e.tsangchieh = upper(fields[1]);
-    e.itien = upper(fields[2]);
+    set_itien(&e, fields[2]);
     e.telecode = fields[3];
     entries->push_back(e);
   }

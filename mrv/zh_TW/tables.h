@@ -39,7 +39,12 @@ class MappedTable {
 struct UserEntry {
   uint8_t code[2];
   std::string tsangchieh, itien, telecode;
+  std::string chuyin;     // the ITien keys as ChuYin keys
+  bool chuyin_ok = true;  // false when an ITien key has no ChuYin key
 };
+
+// Sets the ITien code (upper case) and its ChuYin form.
+void set_itien(UserEntry* entry, const std::string& itien);
 
 struct InputTables {
   MappedTable file[kTableFiles];
