@@ -92,7 +92,9 @@ struct GroupList {
   }
 };
 
-unsigned c2j(unsigned code) {
+// A Wansung hangul syllable -> its initial L, vowel V and final T (0 for
+// none), in Unicode order; false when code is no syllable.
+bool decompose(unsigned code, unsigned& l, unsigned& v, unsigned& t) {
   static const GroupList groups;
   // The group whose first syllable is the largest not above code.
   int lo = 0, hi = groups.count - 1, found = -1;
@@ -106,20 +108,36 @@ unsigned c2j(unsigned code) {
       hi = mid - 1;
     }
   }
-  if (found < 0) return kNone;
+  if (found < 0) return false;
   const unsigned distance = cell_distance(cmp_srchtbl[found], code);
   const unsigned mask = cmp_bitmap[found];
   unsigned seen = 0;
   for (unsigned bit = 1; bit < 32; ++bit) {
     if (!(mask >> bit & 1u)) continue;
     if (seen++ == distance) {
-      const unsigned l = static_cast<unsigned>(found) / 21, v = static_cast<unsigned>(found) % 21;
-      const unsigned t1 = bit;  // final index + 1
-      const unsigned m = v + 3 + ((v + 1) / 6) * 2;
-      return 0x8000 | (l + 2) << 10 | m << 5 | (t1 + t1 / 18);
+      l = static_cast<unsigned>(found) / 21;
+      v = static_cast<unsigned>(found) % 21;
+      t = bit - 1;
+      return true;
     }
   }
-  return kNone;
+  return false;
+}
+
+unsigned c2j(unsigned code) {
+  unsigned l, v, t;
+  if (!decompose(code, l, v, t)) return kNone;
+  const unsigned m = v + 3 + ((v + 1) / 6) * 2;
+  return 0x8000 | (l + 2) << 10 | m << 5 | ((t + 1) + (t + 1) / 18);
+}
+
+unsigned c2p(unsigned code) {
+  unsigned l, v, t;
+  if (!decompose(code, l, v, t)) return kNone;
+  // The automaton's vowel code: the smallest m with m - m / 4 - 2 = v.
+  unsigned m = 2;
+  while (m - (m >> 2) - 2 != v) ++m;
+  return 0x8000 | (l + 10) << 10 | m << 5 | (t + 1);
 }
 
 unsigned wansungtojohap(unsigned code) {

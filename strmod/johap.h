@@ -16,6 +16,10 @@ unsigned wansungtojohap(unsigned code);
 unsigned johaptowansung(unsigned code);
 // A Wansung hangul syllable -> its Johap code, or kNone.
 unsigned c2j(unsigned code);
+// A Wansung hangul syllable -> the two-byte syllable code of the Korean
+// conversion method's automaton (bit 15, initial + 10, vowel, final + 1),
+// or kNone.
+unsigned c2p(unsigned code);
 // The class flags of a byte (0x01 first byte, 0x02 second byte, 0x04
 // symbol rows, 0x08 hangul, 0x10 hanja, 0x20 user-defined rows).
 unsigned kchkctype(unsigned byte);
