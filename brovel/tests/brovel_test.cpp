@@ -374,6 +374,11 @@ TEST_F(UserFiles, MailcapTable) {
     if (c.exists) write_file(fresh / ".mailcap", c.before);
     GetGlimTV();
     EXPECT_EQ(read_file(fresh / ".mailcap"), c.after) << c.name;
+    if (!c.exists) {
+      const mode_t mask = umask(022);
+      umask(mask);
+      EXPECT_EQ(mode_of(fresh / ".mailcap"), 0644u & ~mask) << c.name;
+    }
   }
 
   set_marker(false);
