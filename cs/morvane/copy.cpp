@@ -14,6 +14,19 @@
 namespace morvane {
 namespace {
 
+// The offset just past the next zero unit of `unit` bytes from `at`, or the
+// end of the last whole unit within `limit` when no zero unit comes first.
+std::size_t pastZeroUnit(const unsigned char* bytes, std::size_t at, std::size_t limit,
+                         std::size_t unit) {
+  while (at + unit <= limit) {
+    bool zero = true;
+    for (std::size_t k = 0; k < unit; ++k) zero = zero && bytes[at + k] == 0;
+    at += unit;
+    if (zero) break;
+  }
+  return at;
+}
+
 // The bytes of a text's characters with their terminators, as sent; never
 // beyond the block that holds them (an item count from the wire may claim
 // more texts than the block has).
@@ -24,14 +37,7 @@ std::size_t textBytes(const cs_text& t, int itemCount) {
   const std::size_t unit = t.wide ? 4 : 1;
   int items = itemCount > 0 ? itemCount : 1;
   std::size_t at = 0;
-  for (int i = 0; i < items && at + unit <= limit; ++i) {
-    while (at + unit <= limit) {
-      bool zero = true;
-      for (std::size_t k = 0; k < unit; ++k) zero = zero && bytes[at + k] == 0;
-      at += unit;
-      if (zero) break;
-    }
-  }
+  for (int i = 0; i < items && at + unit <= limit; ++i) at = pastZeroUnit(bytes, at, limit, unit);
   return at;
 }
 
@@ -66,15 +72,7 @@ bool copyText(cs_text* t, int itemCount) {
 // walked only within its block.
 std::size_t keyStringBytes(const char* string, bool wide, bool fromWire) {
   const std::size_t limit = fromWire ? malloc_usable_size(const_cast<char*>(string)) : SIZE_MAX;
-  const std::size_t unit = wide ? 4 : 1;
-  std::size_t at = 0;
-  while (at + unit <= limit) {
-    bool zero = true;
-    for (std::size_t k = 0; k < unit; ++k) zero = zero && string[at + k] == 0;
-    at += unit;
-    if (zero) break;
-  }
-  return at;
+  return pastZeroUnit(reinterpret_cast<const unsigned char*>(string), 0, limit, wide ? 4 : 1);
 }
 
 bool copyKeys(keyinfo* k, bool fromWire) {
