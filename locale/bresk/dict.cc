@@ -124,16 +124,18 @@ namespace {
 constexpr int kStaticProbes = 100;
 constexpr int kCheckProbes = 24;
 
-// Binary search for a word beginning with the key in [lo, hi], as the
-// dictionary's searches make it: the bounds move to the midpoint, the
+using WordCompare = int (*)(const unsigned char *key, size_t len, kit::bresk::WordView w);
+
+// Binary search in [lo, hi] for a word `compare` finds equal to the key, as
+// the dictionary's searches make it: the bounds move to the midpoint, the
 // search gives up when the midpoint repeats or after `probes` probes.
-int prefix_search(const unsigned char *key, int len, int lo, int hi, int probes) {
+int midpoint_search(WordCompare compare, const unsigned char *key, int len, int lo, int hi, int probes) {
   int last_mid = -1;
   for (int probe = 0; probe < probes; ++probe) {
     const int mid = lo + (hi - lo) / 2;
     if (mid == 0 || mid == last_mid) return 0;
     last_mid = mid;
-    const int c = compare_prefix(key, static_cast<size_t>(len), Dictionary::word(mid));
+    const int c = compare(key, static_cast<size_t>(len), Dictionary::word(mid));
     if (c == 0) return mid;
     if (c < 0) hi = mid;
     else lo = mid;
@@ -152,7 +154,7 @@ int last_index(int hi) { return std::min(hi, Dictionary::count()); }
 extern "C" __attribute__((visibility("default"))) int find_static(const unsigned char *key, int len, int lo, int hi) {
   hi = last_index(hi);
   if (key == nullptr || len < 2 || lo < 0 || lo > hi || lo + (hi - lo) / 2 == 0) return 0;
-  return prefix_search(key, len, lo, hi, kStaticProbes);
+  return midpoint_search(compare_prefix, key, len, lo, hi, kStaticProbes);
 }
 
 extern "C" __attribute__((visibility("default"))) int find_dynamic(const unsigned char *key, int len, int start,
@@ -164,7 +166,7 @@ extern "C" __attribute__((visibility("default"))) int find_dynamic(const unsigne
   const int lo = clip(c < 0 ? long{start} - 512 : long{start} - 32, hi);
   const int top = clip(c < 0 ? long{start} + 32 : long{start} + 512, hi);
   if (lo > top || lo + (top - lo) / 2 == 0) return 0;
-  return prefix_search(key, len, lo, top, kStaticProbes);
+  return midpoint_search(compare_prefix, key, len, lo, top, kStaticProbes);
 }
 
 extern "C" __attribute__((visibility("default"))) int checkword(const unsigned char *key, int len, int start, int hi) {
@@ -172,17 +174,7 @@ extern "C" __attribute__((visibility("default"))) int checkword(const unsigned c
   if (key == nullptr || len < 2 || start < 0 || start > hi) return 0;
   if (compare_key(key, static_cast<size_t>(len), Dictionary::word(start)) == 0) return start;
   const int span = len < 4 ? 256 : 128;
-  int lo = clip(long{start} - span, hi);
-  int top = clip(long{start} + span, hi);
-  int last_mid = -1;
-  for (int probe = 0; probe < kCheckProbes; ++probe) {
-    const int mid = lo + (top - lo) / 2;
-    if (mid == 0 || mid == last_mid) return 0;
-    last_mid = mid;
-    const int c = compare_key(key, static_cast<size_t>(len), Dictionary::word(mid));
-    if (c == 0) return mid;
-    if (c < 0) top = mid;
-    else lo = mid;
-  }
-  return 0;
+  const int lo = clip(long{start} - span, hi);
+  const int top = clip(long{start} + span, hi);
+  return midpoint_search(compare_key, key, len, lo, top, kCheckProbes);
 }
