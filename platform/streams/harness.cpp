@@ -27,15 +27,15 @@ void init_pair(queue_t* pair, struct qinit* r, struct qinit* w, void* ptr) {
 }
 
 std::vector<std::string> split(const std::string& data, const std::vector<std::size_t>& splits) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> chunks;
   std::size_t from = 0;
   for (std::size_t at : splits) {
     if (at < from || at > data.size()) throw std::invalid_argument("bad split offset");
-    pieces.push_back(data.substr(from, at - from));
+    chunks.push_back(data.substr(from, at - from));
     from = at;
   }
-  pieces.push_back(data.substr(from));
-  return pieces;
+  chunks.push_back(data.substr(from));
+  return chunks;
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ void Stream::pop() {
 }
 
 void Stream::write(const std::string& data, const std::vector<std::size_t>& splits) {
-  for (const std::string& piece : split(data, splits)) send_down(make_message(M_DATA, piece));
+  for (const std::string& chunk : split(data, splits)) send_down(make_message(M_DATA, chunk));
 }
 
 unsigned Stream::ioctl(int cmd, const std::string& data) {
@@ -132,7 +132,7 @@ void Stream::send_down(mblk_t* mp) { putnext(&head_[1], mp); }
 void Stream::send_up(mblk_t* mp) { putnext(&driver_[0], mp); }
 
 void Stream::inject(const std::string& data, const std::vector<std::size_t>& splits) {
-  for (const std::string& piece : split(data, splits)) send_up(make_message(M_DATA, piece));
+  for (const std::string& chunk : split(data, splits)) send_up(make_message(M_DATA, chunk));
 }
 
 Message Stream::record(mblk_t* mp) {

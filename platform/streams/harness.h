@@ -40,7 +40,7 @@ class Stream {
   void pop();
   std::size_t depth() const { return modules_.size(); }
 
-  // Head: writes data down, one M_DATA message per piece between the given
+  // Head: writes data down, one M_DATA message per chunk between the given
   // split offsets.
   void write(const std::string& data, const std::vector<std::size_t>& splits = {});
   // Head: sends an ioctl down with data in one continuation block (or none);
@@ -49,7 +49,7 @@ class Stream {
   // Head: any prepared message down.
   void send_down(mblk_t* mp);
 
-  // Driver: terminal input up, one M_DATA per piece.
+  // Driver: terminal input up, one M_DATA per chunk.
   void inject(const std::string& data, const std::vector<std::size_t>& splits = {});
   // Driver: any prepared message up.
   void send_up(mblk_t* mp);

@@ -1,4 +1,4 @@
-// Shared pieces of the terminal module tests: installing the modules into
+// Shared helpers of the terminal module tests: installing the modules into
 // the stand-in's registry, a leak guard, and glibc's iconv as the peer.
 #ifndef STRMOD_TESTS_STRMOD_TEST_UTIL_H
 #define STRMOD_TESTS_STRMOD_TEST_UTIL_H
