@@ -72,6 +72,16 @@ bool_t xdrResultElement(XDR* xdrs, cs_result* r) {
          xdrResultBody(xdrs, r);
 }
 
+// A chain from `first`: each element, then its "more" bool.
+template <typename Element>
+bool_t xdrChain(XDR* xdrs, Element* first, bool_t (*routine)(XDR*, Element*)) {
+  bool more = true;
+  for (Element* e = first; more; e = e->next) {
+    if (!routine(xdrs, e) || !xdrMore(xdrs, e, &more)) return FALSE;
+  }
+  return TRUE;
+}
+
 // A body of `Record` type behind a data pointer; decoding allocates it.
 template <typename Record>
 bool_t xdrBody(XDR* xdrs, void** data, bool_t (*routine)(XDR*, Record*)) {
@@ -156,11 +166,7 @@ bool_t xdr_cs_selinfo(XDR* xdrs, cs_selinfo* s) {
 }
 
 bool_t xdr_cs_request(XDR* xdrs, cs_request* first) {
-  bool more = true;
-  for (cs_request* r = first; more; r = r->next) {
-    if (!xdrRequestElement(xdrs, r) || !xdrMore(xdrs, r, &more)) return FALSE;
-  }
-  return TRUE;
+  return xdrChain(xdrs, first, xdrRequestElement);
 }
 
 bool_t xdr_cs_control(XDR* xdrs, cs_control* c) {
@@ -231,11 +237,7 @@ bool_t xdr_cs_callme(XDR* xdrs, cs_callme* c) {
 }
 
 bool_t xdr_cs_result(XDR* xdrs, cs_result* first) {
-  bool more = true;
-  for (cs_result* r = first; more; r = r->next) {
-    if (!xdrResultElement(xdrs, r) || !xdrMore(xdrs, r, &more)) return FALSE;
-  }
-  return TRUE;
+  return xdrChain(xdrs, first, xdrResultElement);
 }
 
 bool_t xdr_cs_modeinfo(XDR* xdrs, cs_modeinfo* m) {
