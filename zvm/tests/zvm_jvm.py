@@ -14,11 +14,25 @@ JARS = ":".join(os.path.join(BUILD, "java", "zvm", j) for j in ("zentrivm.jar", 
 MISMATCH = "FATAL ERROR in native method: gc policy attribute type mismatch"
 
 
+
+
+def jvm_environment():
+    env = dict(os.environ)
+    runtime = os.environ.get("KIT_ASAN_RUNTIME")
+    if runtime:
+        # The JVM catches SIGSEGV for its own null checks, and keeps memory
+        # to the end by design: ASan must leave both alone.
+        env["LD_PRELOAD"] = runtime
+        env["ASAN_OPTIONS"] = "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"
+    return env
+
+
 def run(scenario):
     # No core file: a fatal JNI error then ends the JVM with status 1.
     return subprocess.run([JAVA, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-Djava.library.path=" + LIBRARY_PATH,
                            "-cp", JARS, "ZvmCheck", scenario],
-                          capture_output=True, text=True, timeout=120, cwd=os.environ.get("TMPDIR", "/tmp"))
+                          capture_output=True, text=True, timeout=120, cwd=os.environ.get("TMPDIR", "/tmp"),
+                          env=jvm_environment())
 
 
 class Scenarios(unittest.TestCase):
@@ -28,6 +42,7 @@ class Scenarios(unittest.TestCase):
                 result = run(scenario)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertNotIn("WARNING", result.stdout + result.stderr)
+                self.assertNotIn("runtime error", result.stderr)
                 self.assertEqual(result.stdout.strip(), "ok " + scenario)
 
     def test_type_mismatch_ends_the_jvm(self):

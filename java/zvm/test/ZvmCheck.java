@@ -326,6 +326,7 @@ public final class ZvmCheck {
                     }
                 }
             });
+            waiters[i].setDaemon(true);  // a failed check must not leave the JVM waiting for them
             waiters[i].start();
         }
         // Both are in wait() once both have counted themselves under the lock.
@@ -362,6 +363,7 @@ public final class ZvmCheck {
                 stop = true;
             }
         });
+        taker.setDaemon(true);
         taker.start();
         taker.join(10000);
         expect(!taker.isAlive(), "lock free for another thread");
