@@ -27,10 +27,10 @@ def jvm_environment():
     return env
 
 
-def run(scenario):
+def run(scenario, jars=JARS):
     # No core file: a fatal JNI error then ends the JVM with status 1.
     return subprocess.run([JAVA, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-Djava.library.path=" + LIBRARY_PATH,
-                           "-cp", JARS, "ZvmCheck", scenario],
+                           "-cp", jars, "ZvmCheck", scenario],
                           capture_output=True, text=True, timeout=120, cwd=os.environ.get("TMPDIR", "/tmp"),
                           env=jvm_environment())
 
@@ -44,6 +44,14 @@ class Scenarios(unittest.TestCase):
                 self.assertNotIn("WARNING", result.stdout + result.stderr)
                 self.assertNotIn("runtime error", result.stderr)
                 self.assertEqual(result.stdout.strip(), "ok " + scenario)
+
+    def test_failed_init_leaves_its_exception(self):
+        # A GCPolicy without backPtr ahead of the real one on the class path.
+        broken = os.path.join(BUILD, "java", "zvm", "zvmbroken.jar")
+        result = run("init-failure", broken + ":" + JARS)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotIn("WARNING", result.stdout + result.stderr)
+        self.assertEqual(result.stdout.strip(), "ok init-failure")
 
     def test_type_mismatch_ends_the_jvm(self):
         for scenario in ("fatal-class-property", "fatal-set-string", "fatal-set-primitive", "fatal-set-policy"):

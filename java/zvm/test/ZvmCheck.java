@@ -25,6 +25,7 @@ public final class ZvmCheck {
             case "collections": collections(); break;
             case "waiters": waiters(); break;
             case "contents": contents(); break;
+            case "init-failure": initFailure(); break;
             case "fatal-class-property": fatalClassProperty(); break;
             case "fatal-set-string": fatalSetString(); break;
             case "fatal-set-primitive": fatalSetPrimitive(); break;
@@ -85,6 +86,7 @@ public final class ZvmCheck {
         expect(MemoryArea.topAreas()[0] == top, "the registered object comes back");
         // The whole address of the record: heap records lie above 4 GiB here.
         same(heap, backPtr(top), "backPtr is the record address");
+        System.gc();  // the machine holds the object: it survives a collection
         expect((heap >>> 32) != 0, "record above 4 GiB (address " + Long.toHexString(heap) + ")");
 
         same(1024L, top.minWords(), "minWords");
@@ -417,6 +419,17 @@ public final class ZvmCheck {
         same("steady", area.policy().getName(), "area policy");
         expect(area.policy() == area.policy(), "policy registered");
         same(null, none.policy(), "no policy");
+    }
+
+    // ---- a failed lookup in init leaves its own exception, nothing more
+
+    static void initFailure() {
+        try {
+            MemoryArea.topAreas();
+            throw new AssertionError("init passed without GCPolicy.backPtr");
+        } catch (NoSuchFieldError missing) {
+            expect(String.valueOf(missing.getMessage()).contains("GCPolicy.backPtr"), "the missing field: " + missing);
+        }
     }
 
     // ---- type mismatches end the virtual machine
