@@ -82,8 +82,13 @@ TEST(TolgrinOptions, Table) {
     EXPECT_EQ(s.line_cnt, c.lines);
     EXPECT_FLOAT_EQ(s.char_size, c.size);
   }
+  // The operand points into the argument vector, which must outlive it.
+  std::vector<std::string> args = {"penvraps", "-r", "a.txt", "b.txt"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   Settings s;
-  ASSERT_TRUE(parse({"-r", "a.txt", "b.txt"}, &s));
+  ASSERT_TRUE(read_options(4, argv.data(), &s, stderr));
   EXPECT_EQ(s.filterName, "rotate");
   EXPECT_STREQ(s.operand, "a.txt");
 }
