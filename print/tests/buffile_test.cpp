@@ -36,6 +36,7 @@ int openDescriptors() {
 class BufFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = printtest::scratchDir("buffile"); }
+  void TearDown() override { printtest::removeDir(dir); }
   std::string dir;
 };
 

@@ -84,6 +84,7 @@ TEST(Kolvane, IndentAndCompensation) {
 class CodeFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = printtest::scratchDir("kolvane"); }
+  void TearDown() override { printtest::removeDir(dir); }
   int load(const std::string& text, ThaiLayout* layout) {
     printtest::writeFile(dir + "/code", text);
     return layout->read_codefile(dir + "/code");

@@ -144,6 +144,7 @@ Glyph fetch(GlyphPlanes& planes, int plane, int b0, int b1, int* size) {
 class PcfTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = printtest::scratchDir("pcf"); }
+  void TearDown() override { printtest::removeDir(dir); }
   std::string writeCompressed(const std::string& name, const std::string& pcf) {
     const std::string plain = dir + "/" + name + ".pcf";
     printtest::writeFile(plain, pcf);

@@ -44,6 +44,11 @@ inline std::string scratchDir(const std::string& name) {
   return std::string(::getcwd(cwd, sizeof cwd)) + "/" + dir;
 }
 
+// Removes a scratch directory (tests call it from TearDown).
+inline void removeDir(const std::string& dir) {
+  if (!dir.empty()) run("rm -rf '" + dir + "'");
+}
+
 constexpr const char kXMiscFonts[] = "/usr/share/fonts/X11/misc";
 
 }  // namespace printtest

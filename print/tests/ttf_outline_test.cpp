@@ -186,6 +186,7 @@ std::string component(uint32_t flags, uint32_t glyph, int a1, int a2, std::vecto
 class TtfTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = printtest::scratchDir("ttf"); }
+  void TearDown() override { printtest::removeDir(dir); }
   int load(const FontSpec& spec, TrueTypeOutlines* font) {
     const std::string path = dir + "/font" + std::to_string(counter++) + ".ttf";
     printtest::writeFile(path, buildFont(spec));
