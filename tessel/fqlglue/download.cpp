@@ -186,6 +186,26 @@ std::string TT2CIDErrCode(int code, const Texts& t) {
   return t[28];
 }
 
+// The message for the conversion error being handled (call it inside a
+// catch block); stream errors and anything unknown pass on.
+std::string conversionMessage(const Texts& t) {
+  try {
+    throw;
+  } catch (int v) {
+    return v == kNoTemporaryFile ? t[16] : formatText(t[17], {FormatArg::of(v)});
+  } catch (const TT2T42Error& e) {
+    return formatText(t[18], {FormatArg::of(e.code)});
+  } catch (const CIDConversionError& e) {
+    if (e.cmapError)
+      return formatText(t[20], {FormatArg::of(e.message), FormatArg::of(e.file), FormatArg::of(e.line)});
+    return formatText(t[21], {FormatArg::of(e.code), FormatArg::of(TT2CIDErrCode(e.code, t))});
+  } catch (const TrueTypeFont::TT_ERROR& e) {
+    return formatText(t[17], {FormatArg::of(e.code)});
+  } catch (const file::fileerror& e) {
+    return formatText(t[17], {FormatArg::of(e.code)});
+  }
+}
+
 }  // namespace
 
 
@@ -242,17 +262,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
               TemporaryOutput out;
               convertToType42(path, item.encodingID, item.psname.c_str(), out);
               sent = DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks, item.destination);
-            } catch (int v) {
-              failed(v == kNoTemporaryFile ? t[16] : formatText(t[17], {FormatArg::of(v)}));
-              handled = false;
-            } catch (const TT2T42Error& e) {
-              failed(formatText(t[18], {FormatArg::of(e.code)}));
-              handled = false;
-            } catch (const TrueTypeFont::TT_ERROR& e) {
-              failed(formatText(t[17], {FormatArg::of(e.code)}));
-              handled = false;
-            } catch (const file::fileerror& e) {
-              failed(formatText(t[17], {FormatArg::of(e.code)}));
+            } catch (const BasicDataStream::error&) {
+              throw;
+            } catch (...) {
+              failed(conversionMessage(t));
               handled = false;
             }
           } else if (item.conversion == 2) {
@@ -265,21 +278,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
                                       item.destination, /*cidFont=*/true);
               if (sent == Sent::Yes)
                 DownloadCMapPrim(&p, item.cmapfile.c_str(), pass.c_str(), disks, item.destination);
-            } catch (int v) {
-              failed(v == kNoTemporaryFile ? t[16] : formatText(t[17], {FormatArg::of(v)}));
-              handled = false;
-            } catch (const CIDConversionError& e) {
-              if (e.cmapError)
-                failed(formatText(t[20], {FormatArg::of(e.message), FormatArg::of(e.file),
-                                          FormatArg::of(e.line)}));
-              else
-                failed(formatText(t[21], {FormatArg::of(e.code), FormatArg::of(TT2CIDErrCode(e.code, t))}));
-              handled = false;
-            } catch (const TrueTypeFont::TT_ERROR& e) {
-              failed(formatText(t[17], {FormatArg::of(e.code)}));
-              handled = false;
-            } catch (const file::fileerror& e) {
-              failed(formatText(t[17], {FormatArg::of(e.code)}));
+            } catch (const BasicDataStream::error&) {
+              throw;
+            } catch (...) {
+              failed(conversionMessage(t));
               handled = false;
             }
           } else {

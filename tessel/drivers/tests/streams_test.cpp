@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pfb.h"
 #include "tessel/drivers/streams.h"
 
 using tessel::Ascii85Encoder;
@@ -67,14 +68,6 @@ TEST(Ascii85Test, PeekDoesNotAdvance) {
   EXPECT_NE(enc.peek(), first);
 }
 
-std::string pfbSegment(int type, const std::string& data) {
-  std::string s = "\x80";
-  s += static_cast<char>(type);
-  if (type == 3) return s;
-  unsigned n = static_cast<unsigned>(data.size());
-  for (int i = 0; i < 4; ++i) s += static_cast<char>((n >> (8 * i)) & 0xFF);
-  return s + data;
-}
 
 std::string pfbToText(std::string pfb) {
   MemoryReader in(reinterpret_cast<unsigned char*>(&pfb[0]), static_cast<unsigned>(pfb.size()));

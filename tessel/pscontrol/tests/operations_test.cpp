@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture.h"
+#include "tessel/drivers/tests/pfb.h"
 #include "tessel/drivers/streams.h"
 #include "tessel/foundation/tests/tempdir.h"
 #include "tessel/pscontrol/psops.h"
@@ -88,14 +89,6 @@ TEST(OperationsTest, SamplePageLabels) {
   }
 }
 
-std::string pfbSegment(int type, const std::string& data) {
-  std::string s = "\x80";
-  s += static_cast<char>(type);
-  if (type == 3) return s;
-  unsigned n = static_cast<unsigned>(data.size());
-  for (int i = 0; i < 4; ++i) s += static_cast<char>((n >> (8 * i)) & 0xFF);
-  return s + data;
-}
 
 TEST(OperationsTest, DiskDownloadOfAPfb) {
   TempDir dir;
