@@ -12,8 +12,6 @@ using namespace zvm;
 
 namespace {
 
-jstring newText(JNIEnv* env, const char* text) { return text ? env->NewStringUTF(text) : nullptr; }
-
 jlong areaFunction(JNIEnv* env, jobject self, int index) {
   return unsignedLong(callWord(getMemoryArea(env, self), index));
 }

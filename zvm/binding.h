@@ -22,6 +22,9 @@ jobject new_area(JNIEnv* env, zvm_word* area);
 jobject new_process(JNIEnv* env, zvm_word* process);
 jobject new_policy(JNIEnv* env, zvm_word* policy);
 
+// A new Java string of a record's text; null for no text.
+inline jstring newText(JNIEnv* env, const char* text) { return text ? env->NewStringUTF(text) : nullptr; }
+
 }  // namespace zvm
 
 #endif

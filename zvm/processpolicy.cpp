@@ -8,12 +8,6 @@
 
 using namespace zvm;
 
-namespace {
-
-jstring newText(JNIEnv* env, const char* text) { return text ? env->NewStringUTF(text) : nullptr; }
-
-}  // namespace
-
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_varnel_zentrivm_GCProcess_getName0(JNIEnv* env, jobject self) {
