@@ -114,6 +114,12 @@ open(ps, "wb").write(r.stdout)
 check(b"C92121" not in r.stdout and b"60 750 M (x)" in r.stdout and pcfcheck.ghostscript_ok(ps),
       "a character without font is a blank advance")
 
+# The defined-glyph list holds 8192 codes: the 8193rd takes the last slot, so
+# the code it replaced is defined again when it comes back.
+codes = [bytes([0xA1 + i // 94, 0xA1 + i % 94]) for i in range(8193)]
+r = run("zh_TW", b"".join(codes) + codes[8191] + codes[0])
+check(r.stdout.count(b"} I R } def") == 8194, "8193rd distinct glyph takes the last slot")
+
 # Invoked names and configuration files.
 conf_dir = os.path.join(STAGE, "usr/lib/lp/files")
 os.makedirs(conf_dir, exist_ok=True)
