@@ -1,6 +1,9 @@
 // The hanja dictionary reader on small hand-made files, the dictionary
 // names, and the real system dictionary against libhangul's hanja table.
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <hangul.h>
 #include <iconv.h>
 #include <stdlib.h>
@@ -42,8 +45,15 @@ class DictionaryImage {
     bytes_.replace(at, 3, reinterpret_cast<char*>(b), 3);
   }
   std::string write(const std::string& name) const {
-    std::string path = std::string(testing::TempDir()) + name;
+    // One name a process: a parallel run must not rewrite a file this one maps.
+    std::string path = std::string(testing::TempDir()) + "kit-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << bytes_;
+    static std::vector<std::string> written;
+    if (written.empty())
+      std::atexit([] {
+        for (const std::string& p : written) std::remove(p.c_str());
+      });
+    if (std::find(written.begin(), written.end(), path) == written.end()) written.push_back(path);
     return path;
   }
   std::string& bytes() { return bytes_; }
