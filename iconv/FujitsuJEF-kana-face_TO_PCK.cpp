@@ -1,6 +1,6 @@
 // iconv module FujitsuJEF-kana-face_TO_PCK: Fujitsu JEF (kana face) to
 // Shift-JIS (PC Kanji). Reads the shift bytes 0x28 and 0x29.
-#include "iconv/ebcdic_tables.h"
+#include "iconv/ebcdic_single.h"
 #include "iconv/icv_frame.h"
 #include "iconv/jef_decode.h"
 #include "iconv/jp_code_tables.h"
@@ -8,7 +8,6 @@
 
 namespace {
 
-using icv::in_range;
 using icv::Step;
 
 constexpr unsigned kGeta = 0x81AC;  // stands for a kanji Shift-JIS lacks
@@ -19,17 +18,11 @@ struct JefToPck {
   static Step step(const std::uint8_t* in, std::size_t left, int mode) {
     Step s;
     const unsigned b0 = in[0];
-    if (b0 == jef::kShiftDouble || b0 == jef::kShiftSingle) {
-      s.used = 1;
-      s.mode = b0 == jef::kShiftDouble ? icv::kDoubleByte : icv::kSingleByte;
-      return s;
-    }
+    if (ebcdic::take_shift(b0, jef::kShiftDouble, jef::kShiftSingle, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      const unsigned a = ebcdic::kEtoaKana[b0] & 0xFF;
-      const bool none = ebcdic::kEtoaKana[b0] == ebcdic::kNo;
-      s.out.put(!none && (a < 0x80 || in_range(a, 0xA1, 0xDF)) ? a : '?');
+      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], s.out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);

@@ -1,14 +1,13 @@
 // iconv module FujitsuJEF-kana-face_TO_eucJP: Fujitsu JEF (kana face) to
 // EUC-JP. Reads the shift bytes 0x28 and 0x29; single bytes go through the
 // katakana variant of the EBCDIC table.
-#include "iconv/ebcdic_tables.h"
+#include "iconv/ebcdic_single.h"
 #include "iconv/icv_frame.h"
 #include "iconv/jef_decode.h"
 #include "iconv/user_defined.h"
 
 namespace {
 
-using icv::in_range;
 using icv::Step;
 
 struct JefToEuc {
@@ -17,23 +16,11 @@ struct JefToEuc {
   static Step step(const std::uint8_t* in, std::size_t left, int mode) {
     Step s;
     const unsigned b0 = in[0];
-    if (b0 == jef::kShiftDouble || b0 == jef::kShiftSingle) {
-      s.used = 1;
-      s.mode = b0 == jef::kShiftDouble ? icv::kDoubleByte : icv::kSingleByte;
-      return s;
-    }
+    if (ebcdic::take_shift(b0, jef::kShiftDouble, jef::kShiftSingle, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      const unsigned a = ebcdic::kEtoaKana[b0];
-      if (a < 0x80 || in_range(a, 0x80, 0x8D) || in_range(a, 0x90, 0x9F)) {
-        s.out.put(a);
-      } else if (in_range(a, 0xA1, 0xDF)) {
-        s.out.put(0x8E);
-        s.out.put(a);
-      } else {
-        s.out.put('?');
-      }
+      ebcdic::put_single_euc(ebcdic::kEtoaKana[b0], s.out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);

@@ -2,7 +2,7 @@
 // encloses double-byte text in SO (0x0E) and SI (0x0F); its kanji come in
 // the 7-bit JIS form, its own rows 0xA1 to 0xD7 through a row table, and two
 // user-defined areas.
-#include "iconv/ebcdic_tables.h"
+#include "iconv/ebcdic_single.h"
 #include "iconv/icv_frame.h"
 #include "iconv/jips_tables.h"
 #include "iconv/jp_code_tables.h"
@@ -22,17 +22,11 @@ struct JipsToPck {
   static Step step(const std::uint8_t* in, std::size_t left, int mode) {
     Step s;
     const unsigned b0 = in[0];
-    if (b0 == kShiftOut || b0 == kShiftIn) {
-      s.used = 1;
-      s.mode = b0 == kShiftOut ? icv::kDoubleByte : icv::kSingleByte;
-      return s;
-    }
+    if (ebcdic::take_shift(b0, kShiftOut, kShiftIn, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      const unsigned a = ebcdic::kEtoaKana[b0] & 0xFF;
-      const bool none = ebcdic::kEtoaKana[b0] == ebcdic::kNo;
-      s.out.put(!none && (a < 0x80 || in_range(a, 0xA1, 0xDF)) ? a : '?');
+      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], s.out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);

@@ -1,7 +1,7 @@
 // iconv module ibmj_TO_eucJP: IBM Japanese EBCDIC (code page 939 layout,
 // kanji between SO 0x0E and SI 0x0F) to EUC-JP. Single bytes go through the
 // Latin variant of the EBCDIC table.
-#include "iconv/ebcdic_tables.h"
+#include "iconv/ebcdic_single.h"
 #include "iconv/ibm_tables.h"
 #include "iconv/icv_frame.h"
 #include "iconv/user_defined.h"
@@ -19,23 +19,11 @@ struct IbmToEuc {
   static Step step(const std::uint8_t* in, std::size_t left, int mode) {
     Step s;
     const unsigned b0 = in[0];
-    if (b0 == kShiftOut || b0 == kShiftIn) {
-      s.used = 1;
-      s.mode = b0 == kShiftOut ? icv::kDoubleByte : icv::kSingleByte;
-      return s;
-    }
+    if (ebcdic::take_shift(b0, kShiftOut, kShiftIn, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      const unsigned a = ebcdic::kEtoaLatin[b0];
-      if (a < 0x80 || in_range(a, 0x80, 0x8D) || in_range(a, 0x90, 0x9F)) {
-        s.out.put(a);
-      } else if (in_range(a, 0xA1, 0xDF)) {
-        s.out.put(0x8E);
-        s.out.put(a);
-      } else {
-        s.out.put('?');
-      }
+      ebcdic::put_single_euc(ebcdic::kEtoaLatin[b0], s.out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);
