@@ -10,9 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
-#define ICV_EXPORT extern "C" __attribute__((visibility("default")))
+#include "iconv/icv_handle.h"
 
 namespace icv {
 
@@ -54,29 +53,12 @@ struct Step {
 
 inline constexpr bool in_range(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 
-inline void* open_state() {
-  auto* st = new (std::nothrow) icv_shift_state;
-  if (!st) {
-    errno = ENOMEM;
-    return reinterpret_cast<void*>(-1);
-  }
-  return st;
-}
-
-inline void close_state(void* cd) {
-  if (!cd || cd == reinterpret_cast<void*>(-1)) {
-    errno = EBADF;
-    return;
-  }
-  delete static_cast<icv_shift_state*>(cd);
-}
-
 // Converter: struct with
 //   static Step step(const std::uint8_t* in, std::size_t left, int mode);
 //   static constexpr int kShiftToSingle;  // byte a reset writes, or -1
 template <typename Converter>
 std::size_t convert(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft) {
-  if (!cd || cd == reinterpret_cast<void*>(-1)) {
+  if (bad_handle(cd)) {
     errno = EBADF;
     return static_cast<std::size_t>(-1);
   }
@@ -140,8 +122,8 @@ std::size_t convert(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, 
 
 // The three entry points of one module over its Converter.
 #define ICV_DEFINE_ENTRY_POINTS(Converter)                                               \
-  ICV_EXPORT void* _icv_open() { return icv::open_state(); }                             \
-  ICV_EXPORT void _icv_close(void* cd) { icv::close_state(cd); }                         \
+  ICV_EXPORT void* _icv_open() { return icv::open_handle<icv::icv_shift_state>(); }    \
+  ICV_EXPORT void _icv_close(void* cd) { icv::close_handle<icv::icv_shift_state>(cd); }  \
   ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft,         \
                                     char** outbuf, std::size_t* outleft) {               \
     return icv::convert<Converter>(cd, inbuf, inleft, outbuf, outleft);                  \

@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 #include "iconv/code_pair.h"
-
-#define ICV_EXPORT extern "C" __attribute__((visibility("default")))
+#include "iconv/icv_handle.h"
 
 namespace icvpair {
 
@@ -21,23 +19,6 @@ struct icv_pair_state {
   std::int16_t scanner = 0;  // 0 no lead, 1 lead held; GBK also 2 and 3
   int error = 0;
 };
-
-inline void* open_state() {
-  auto* st = new (std::nothrow) icv_pair_state;
-  if (!st) {
-    errno = ENOMEM;
-    return reinterpret_cast<void*>(-1);
-  }
-  return st;
-}
-
-inline void close_state(void* cd) {
-  if (!cd || cd == reinterpret_cast<void*>(-1)) {
-    errno = EBADF;
-    return;
-  }
-  delete static_cast<icv_pair_state*>(cd);
-}
 
 // The caller's buffers, stored back on every return.
 class Buffers {

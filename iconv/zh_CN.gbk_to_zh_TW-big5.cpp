@@ -79,13 +79,13 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
 
 ICV_EXPORT void* _icv_open() {
   pair_index();  // built on the first open, not inside a conversion
-  return icvpair::open_state();
+  return icv::open_handle<icvpair::icv_pair_state>();
 }
 
-ICV_EXPORT void _icv_close(void* cd) { icvpair::close_state(cd); }
+ICV_EXPORT void _icv_close(void* cd) { icv::close_handle<icvpair::icv_pair_state>(cd); }
 
 ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft) {
-  if (!cd || cd == reinterpret_cast<void*>(-1)) return icvpair::fail(EBADF);
+  if (icv::bad_handle(cd)) return icvpair::fail(EBADF);
   auto* st = static_cast<icvpair::icv_pair_state*>(cd);
   st->error = 0;
   if (!inbuf || !*inbuf) {
