@@ -119,6 +119,7 @@ class Decoder {
   dem_arg* getarglist();
   bool read_literal(bool member_form_allowed, dem_class* member, char*& lit);
   int classify(dem_record* rec) const;
+  int read_whole_class(const char* text, dem_record* rec);
 
   Arena arena_;
   Input in_;
@@ -411,6 +412,18 @@ int Decoder::classify(dem_record* rec) const {
   fatal("cannot characterize type of input");
 }
 
+// A name that is nothing but one class (a template instance, a qualified
+// class): text must be read up to its end by getclass.
+int Decoder::read_whole_class(const char* text, dem_record* rec) {
+  push(text, kWholeName);
+  rec->cl = getclass();
+  bool used_up = cur() == 0;
+  pop();
+  if (!rec->cl || !used_up || error_) return -1;
+  rec->type = classify(rec);
+  return 0;
+}
+
 int Decoder::run(const char* name, dem_record* rec) {
   const char* stripped = name[0] == '_' ? name + 1 : name;
   arena_.reset();
@@ -463,22 +476,10 @@ int Decoder::run(const char* name, dem_record* rec) {
     if (len > static_cast<size_t>(kMaxComponent)) return -1;
     char counted[kMaxComponent + 8];
     std::snprintf(counted, sizeof counted, "%zu%s", len, name);
-    push(counted, kWholeName);
-    rec->cl = getclass();
-    bool used_up = cur() == 0;
-    pop();
-    if (!rec->cl || !used_up || error_) return -1;
-    rec->type = classify(rec);
-    return 0;
+    return read_whole_class(counted, rec);
   }
   if (name[0] == '_' && name[1] == '_' && name[2] == 'Q' && is_digit(name[3]) && name[4] == '_') {
-    push(name + 2, kWholeName);
-    rec->cl = getclass();
-    bool used_up = cur() == 0;
-    pop();
-    if (!rec->cl || !used_up || error_) return -1;
-    rec->type = classify(rec);
-    return 0;
+    return read_whole_class(name + 2, rec);
   }
 
   if (!*stripped) return -1;
