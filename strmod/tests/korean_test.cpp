@@ -9,44 +9,9 @@ namespace {
 
 using strmodtest::bytes;
 using strmodtest::hex;
-using strmodtest::LeakGuard;
+using strmodtest::utf8;
 
-
-class Korean : public ::testing::Test {
- protected:
-  void open(const char* name) {
-    strmodtest::install_modules();
-    ASSERT_EQ(s.push(name), 0);
-    s.clear();
-  }
-  std::string down(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.write(text, splits);
-    return s.down_data();
-  }
-  std::string up(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.inject(text, splits);
-    return s.up_data();
-  }
-  LeakGuard leaks;
-  streams::Stream s;
-};
-
-std::string utf8(unsigned cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xE0 | (cp >> 12));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
+using Korean = strmodtest::ModuleStream;
 
 TEST_F(Korean, PirrelConversions) {
   open("pirrel");

@@ -13,26 +13,9 @@ using strmodtest::bytes;
 using strmodtest::hex;
 using strmodtest::LeakGuard;
 
-class Sjistty : public ::testing::Test {
+class Sjistty : public strmodtest::ModuleStream {
  protected:
-  void SetUp() override {
-    strmodtest::install_modules();
-    streams::console().clear();
-    ASSERT_EQ(s.push("sjistty"), 0);
-    s.clear();
-  }
-  std::string down(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.write(text, splits);
-    return s.down_data();
-  }
-  std::string up(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.inject(text, splits);
-    return s.up_data();
-  }
-  LeakGuard leaks;
-  streams::Stream s;
+  void SetUp() override { open("sjistty"); }
 };
 
 std::string termios_bytes(bool raw) {

@@ -1,5 +1,6 @@
 // Shared helpers of the terminal module tests: installing the modules into
-// the stand-in's registry, a leak guard, and glibc's iconv as the peer.
+// the stand-in's registry, a leak guard, a stream fixture with one module
+// pushed, and glibc's iconv as the peer.
 #ifndef STRMOD_TESTS_STRMOD_TEST_UTIL_H
 #define STRMOD_TESTS_STRMOD_TEST_UTIL_H
 
@@ -7,6 +8,7 @@
 #include <iconv.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/streams/harness.h"
 
@@ -80,6 +82,47 @@ inline std::string bytes(std::initializer_list<int> list) {
   for (int b : list) s += static_cast<char>(b);
   return s;
 }
+
+// The UTF-8 form of a code point below U+10000.
+inline std::string utf8(unsigned cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += char(0xC0 | (cp >> 6));
+    s += char(0x80 | (cp & 0x3F));
+  } else {
+    s += char(0xE0 | (cp >> 12));
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// A stream with one module pushed: down() writes program text and returns
+// what reaches the terminal, up() injects terminal input and returns what the
+// program reads. Every block the test made must be given back by its end.
+class ModuleStream : public ::testing::Test {
+ protected:
+  void open(const char* name) {
+    install_modules();
+    streams::console().clear();
+    ASSERT_EQ(s.push(name), 0);
+    s.clear();
+  }
+  std::string down(const std::string& text, const std::vector<std::size_t>& splits = {}) {
+    s.clear();
+    s.write(text, splits);
+    return s.down_data();
+  }
+  std::string up(const std::string& text, const std::vector<std::size_t>& splits = {}) {
+    s.clear();
+    s.inject(text, splits);
+    return s.up_data();
+  }
+  LeakGuard leaks;
+  streams::Stream s;
+};
 
 // Every way of cutting text into two messages gives the unsplit result.
 template <typename Convert>

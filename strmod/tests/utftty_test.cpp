@@ -12,42 +12,12 @@ using strmodtest::bytes;
 using strmodtest::hex;
 using strmodtest::LeakGuard;
 
-class Utftty : public ::testing::Test {
- protected:
-  void SetUp() override {
-    strmodtest::install_modules();
-    streams::console().clear();
-    ASSERT_EQ(s.push("utftty"), 0);
-    s.clear();
-  }
-  std::string down(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.write(text, splits);
-    return s.down_data();
-  }
-  std::string up(const std::string& text, const std::vector<std::size_t>& splits = {}) {
-    s.clear();
-    s.inject(text, splits);
-    return s.up_data();
-  }
-  LeakGuard leaks;
-  streams::Stream s;
-};
+using strmodtest::utf8;
 
-std::string utf8(unsigned cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | (cp >> 6));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xE0 | (cp >> 12));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
+class Utftty : public strmodtest::ModuleStream {
+ protected:
+  void SetUp() override { open("utftty"); }
+};
 
 TEST_F(Utftty, Conversions) {
   const struct {
