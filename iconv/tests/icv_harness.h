@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -141,6 +142,13 @@ inline std::string hex(const std::string& s) {
     h += digits[ch & 15];
   }
   return h;
+}
+
+// A byte string written as a list of byte values.
+inline std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s += static_cast<char>(b);
+  return s;
 }
 
 }  // namespace icvtest

@@ -14,13 +14,8 @@
 
 namespace {
 
+using icvtest::bytes;
 using icvtest::hex;
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += static_cast<char>(b);
-  return s;
-}
 
 // Our etoa value of one byte in UTF-8: ASCII and C1 as they are, katakana
 // as the full-width letter (glibc's IBM290 decodes to full width).

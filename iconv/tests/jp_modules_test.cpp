@@ -8,13 +8,8 @@
 
 namespace {
 
+using icvtest::bytes;
 using icvtest::hex;
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += static_cast<char>(b);
-  return s;
-}
 
 struct Case {
   const char* from;

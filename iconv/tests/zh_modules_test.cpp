@@ -12,13 +12,8 @@
 
 namespace {
 
+using icvtest::bytes;
 using icvtest::hex;
-
-std::string bytes(std::initializer_list<int> list) {
-  std::string s;
-  for (int b : list) s += static_cast<char>(b);
-  return s;
-}
 
 template <std::size_t N>
 std::uint32_t lookup(const code_pair (&table)[N], std::uint32_t key) {
