@@ -23,6 +23,23 @@ bool contains_every_char(const std::string& line, const char* pattern) {
   return true;
 }
 
+bool read_line(std::FILE* f, std::string* line) {
+  line->clear();
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') return true;
+    line->push_back(static_cast<char>(c));
+  }
+  return !line->empty();
+}
+
+bool skip_to_section(std::FILE* f, const char* marker) {
+  std::string raw;
+  while (read_line(f, &raw))
+    if (contains_every_char(strip_comment(raw), marker)) return true;
+  return false;
+}
+
 namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int hex_digit(char c) {

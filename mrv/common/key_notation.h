@@ -1,5 +1,6 @@
-// The key notation of the conversion methods' key-binding files, shared by
-// the Korean and the Traditional Chinese readers where the two agree.
+// The key notation of the conversion methods' key-binding files, and reading
+// their lines, shared by the Korean and the Traditional Chinese readers where
+// the two agree.
 //   Fn      function key n (one or two decimal digits): 0x8000F000 + n
 //   ^c      control key: c with bit 0x40 flipped (^N is 0x0E)
 //   c       any other character stands for itself
@@ -9,6 +10,7 @@
 #define MRV_COMMON_KEY_NOTATION_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace mrv_keys {
@@ -34,6 +36,14 @@ std::string strip_comment(std::string line);
 
 // True when every character of `pattern` occurs somewhere in `line`.
 bool contains_every_char(const std::string& line, const char* pattern);
+
+// One line of the file without its '\n'; false at the end of the file. A
+// last line without '\n' still counts.
+bool read_line(std::FILE* f, std::string* line);
+
+// Reads lines up to and including the section line, the first whose text
+// (comment removed) holds every character of marker; false when none does.
+bool skip_to_section(std::FILE* f, const char* marker);
 
 inline uint32_t top_func(unsigned n) { return 0x8000F000u + n; }
 

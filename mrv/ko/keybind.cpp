@@ -29,16 +29,6 @@ constexpr size_t kMaxPath = 255;
 // of the method.
 constexpr char kDefaultHexLabel[] = "\xE3\x80\x8C\xEC\xBD\x94\xEB\x93\x9C\xE3\x80\x8D";
 
-bool read_line(std::FILE* f, std::string* line) {
-  line->clear();
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n') return true;
-    line->push_back(static_cast<char>(c));
-  }
-  return !line->empty();
-}
-
 // Keys and label of one mode line, from just after the name's ':'.
 // Returns 0, or the error number after reporting it.
 int find_cm_on_off_hex(KeyRecord* record, char* label, const std::string& line, size_t pos) {
@@ -125,21 +115,14 @@ KeyBindings& key_bindings() {
 }
 
 int keyinit_from(std::FILE* f, KeyBindings* b) {
-  std::string raw;
-  bool section = false;
-  while (read_line(f, &raw)) {
-    if (mrv_keys::contains_every_char(mrv_keys::strip_comment(raw), "%%KRV_DEFAULT")) {
-      section = true;
-      break;
-    }
-  }
-  if (!section) {
+  if (!mrv_keys::skip_to_section(f, "%%KRV_DEFAULT")) {
     cm_ERROR("CM keybind error: no KRV_DEFAULT in keybind.dat", 1);
     return -1;
   }
 
+  std::string raw;
   bool have_on = false, have_off = false, have_hex = false, have_automata = false;
-  while (!have_automata && read_line(f, &raw)) {
+  while (!have_automata && mrv_keys::read_line(f, &raw)) {
     std::string line = mrv_keys::strip_comment(raw);
     size_t percent = line.find('%');
     if (percent == std::string::npos) continue;
@@ -177,7 +160,7 @@ int keyinit_from(std::FILE* f, KeyBindings* b) {
   } specials[] = {{"PG", &b->pg, false}, {"NG", &b->ng, false}, {"AS", &b->as, false},
                   {"DS", &b->ds, false}, {"NC", &b->nc, false}, {"PC", &b->pc, false},
                   {"SC", &b->sc, false}, {"CM", &b->co, false}};
-  while (read_line(f, &raw)) {
+  while (mrv_keys::read_line(f, &raw)) {
     std::string line = mrv_keys::strip_comment(raw);
     size_t pos = 0;
     mrv_keys::skip_blanks(line, pos);

@@ -20,16 +20,6 @@ namespace {
 
 using mrv_keys::ModeLineError;
 
-bool read_line(std::FILE* f, std::string* line) {
-  line->clear();
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n') return true;
-    line->push_back(static_cast<char>(c));
-  }
-  return !line->empty();
-}
-
 // Reads one mode (CM_ON, CM_OFF) or method line; only keys 1 and 2 change.
 bool read_entry(KeyRecord* record, std::string* label, const std::string& line, size_t pos,
                 bool method) {
@@ -111,18 +101,11 @@ std::string find_keybind_file() {
 
 int keyinit_from(std::FILE* f, KeyTable* t) {
   for (KeyRecord& r : t->kd) r = KeyRecord{};
-  std::string raw;
-  bool section = false;
-  while (read_line(f, &raw)) {
-    if (mrv_keys::contains_every_char(mrv_keys::strip_comment(raw), "%%HRV_DEFAULT")) {
-      section = true;
-      break;
-    }
-  }
-  if (!section) {
+  if (!mrv_keys::skip_to_section(f, "%%HRV_DEFAULT")) {
     cm_message("no HRV_DEFAULT in keybind.dat");
     return -1;
   }
+  std::string raw;
   static const struct {
     const char* name;
     Function function;
@@ -130,7 +113,7 @@ int keyinit_from(std::FILE* f, KeyTable* t) {
                   {"ITIEN", kITien},           {"NEIMA", kNeima},         {"CHUANHSING", kChuanHsing},
                   {"TELECODE", kTelecode}};
   bool on = false, off = false;
-  while (read_line(f, &raw)) {
+  while (mrv_keys::read_line(f, &raw)) {
     std::string line = mrv_keys::strip_comment(raw);
     size_t percent = line.find('%');
     if (percent == std::string::npos) continue;
@@ -159,7 +142,7 @@ int keyinit_from(std::FILE* f, KeyTable* t) {
   } kSpecials[] = {{"PG", kPG}, {"NG", kNG}, {"AS", kAS}, {"DS", kDS},
                    {"NC", kNC}, {"PC", kPC}, {"CV", kCV}, {"ER", kER}};
   bool nc = false, pc = false, cv = false;
-  while (read_line(f, &raw)) {
+  while (mrv_keys::read_line(f, &raw)) {
     std::string line = mrv_keys::strip_comment(raw);
     size_t pos = 0;
     mrv_keys::skip_blanks(line, pos);
