@@ -1,6 +1,7 @@
 // Subroutines shared by the terminal conversion modules: building converted
 // output in chains of small blocks, trimming empty blocks, acknowledging
-// ioctls, reading ioctl data safely, and the codes the modules share.
+// ioctls, reading ioctl data safely, the length of a UTF-8 sequence, and the
+// codes the modules share.
 #ifndef STRMOD_KTX_SUBR_H
 #define STRMOD_KTX_SUBR_H
 
@@ -29,6 +30,16 @@ constexpr int kEINVAL = 22;
 constexpr std::size_t kOutBlock = 16;
 
 mblk_t* ktxallocb();
+
+// Bytes a UTF-8 sequence announces by its lead byte (0xC0 to 0xFD), the old
+// five- and six-byte forms included.
+inline int utf8_length(unsigned lead) {
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xF8 && lead <= 0xFB) return 5;
+  return 6;
+}
 
 // Converted output: a chain of 16-byte blocks, appended byte by byte. A
 // failed allocation leaves the chain as it was and reports false; the

@@ -68,13 +68,7 @@ int k_screen_width(const unsigned char*, int) { return 2; }
 
 bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 
-int utf8_length(unsigned lead) {
-  if (in(lead, 0xC0, 0xDF)) return 2;
-  if (in(lead, 0xE0, 0xEF)) return 3;
-  if (in(lead, 0xF0, 0xF7)) return 4;
-  if (in(lead, 0xF8, 0xFB)) return 5;
-  return 6;
-}
+using ktx::utf8_length;
 
 bool put_underscores(ktx::OutChain& out, int width) {
   for (int i = 0; i < width; ++i)

@@ -45,14 +45,7 @@ void pass_held(Held& held, Bytes& out) {
   held.count = 0;
 }
 
-// Bytes a UTF-8 sequence announces by its lead byte.
-int utf8_length(unsigned lead) {
-  if (in(lead, 0xC0, 0xDF)) return 2;
-  if (in(lead, 0xE0, 0xEF)) return 3;
-  if (in(lead, 0xF0, 0xF7)) return 4;
-  if (in(lead, 0xF8, 0xFB)) return 5;
-  return 6;
-}
+using ktx::utf8_length;
 
 // A whole UTF-8 sequence -> 16-bit EUC code. Overlong forms and surrogates
 // are refused, so no byte sequence can smuggle in a control character.
