@@ -170,19 +170,35 @@ void print_member_header(Run& run, const char* path, const Elf_Arhdr* h) {
   }
 }
 
-void archive_header_pass(Run& run, int fd, Elf* archive, const char* path) {
-  // The index is printed once per archive, or its absence reported.
-  if (run.opt.archive_symbols) dump_archive_symbols(run, archive, path);
-  elf_errno();  // a missing index is no error of the pass
-  bool heading = false;
+// Walks the members of an archive in order; visit(member, header) returns
+// false to stop the walk. False when the walk stopped early, a member header
+// that cannot be read being reported here.
+template <typename Visit>
+bool walk_members(Run& run, int fd, Elf* archive, const char* path, Visit visit) {
   Elf_Cmd cmd = ELF_C_READ;
   while (Elf* member = elf_begin(fd, cmd, archive)) {
     Elf_Arhdr* h = elf_getarhdr(member);
     if (!h) {
       libelf_message(run, path);
       elf_end(member);
-      return;
+      return false;
     }
+    if (!visit(member, h)) {
+      elf_end(member);
+      return false;
+    }
+    cmd = elf_next(member);
+    elf_end(member);
+  }
+  return true;
+}
+
+void archive_header_pass(Run& run, int fd, Elf* archive, const char* path) {
+  // The index is printed once per archive, or its absence reported.
+  if (run.opt.archive_symbols) dump_archive_symbols(run, archive, path);
+  elf_errno();  // a missing index is no error of the pass
+  bool heading = false;
+  const bool walked = walk_members(run, fd, archive, path, [&](Elf*, Elf_Arhdr* h) {
     if (run.opt.archive_headers && !is_special_member(h->ar_name)) {
       if (!heading && !run.opt.no_headings) {
         if (run.opt.verbose)
@@ -194,36 +210,23 @@ void archive_header_pass(Run& run, int fd, Elf* archive, const char* path) {
       heading = true;
       print_member_header(run, path, h);
     }
-    cmd = elf_next(member);
-    elf_end(member);
-  }
+    return true;
+  });
+  if (!walked) return;
   if (int error = elf_errno()) message(run, "%s: %s\n", path, elf_errmsg(error));
 }
 
 void member_loop(Run& run, int fd, Elf* archive, const char* path) {
-  Elf_Cmd cmd = ELF_C_READ;
-  while (Elf* member = elf_begin(fd, cmd, archive)) {
-    Elf_Arhdr* h = elf_getarhdr(member);
-    if (!h) {
-      libelf_message(run, path);
-      elf_end(member);
-      return;
+  walk_members(run, fd, archive, path, [&](Elf* member, Elf_Arhdr* h) {
+    if (is_special_member(h->ar_name)) return true;
+    std::string display = std::string(path) + "[" + h->ar_name + "]";
+    std::printf("\n%s:\n", display.c_str());
+    if (elf_kind(member) != ELF_K_ELF) {
+      message(run, "%s: invalid file type\n", display.c_str());
+      return true;
     }
-    if (!is_special_member(h->ar_name)) {
-      std::string display = std::string(path) + "[" + h->ar_name + "]";
-      std::printf("\n%s:\n", display.c_str());
-      if (elf_kind(member) == ELF_K_ELF) {
-        if (!dump_elf(run, member, display.c_str())) {
-          elf_end(member);
-          return;
-        }
-      } else {
-        message(run, "%s: invalid file type\n", display.c_str());
-      }
-    }
-    cmd = elf_next(member);
-    elf_end(member);
-  }
+    return dump_elf(run, member, display.c_str());
+  });
 }
 
 }  // namespace
