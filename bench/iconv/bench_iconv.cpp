@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/iconv/throughput.h"
 #include "platform/iconv/icv_loader.h"
 
 namespace {
@@ -48,29 +49,7 @@ std::unique_ptr<icvload::Converter> open(const char* from, const char* to) {
   return c;
 }
 
-std::string repeat_to_size(const std::string& unit) {
-  std::string text;
-  text.reserve(kTextBytes + unit.size());
-  while (text.size() < kTextBytes) text += unit;
-  return text;
-}
-
-// Whether glibc takes the character c of code set from into every one of
-// the code sets to, so each benchmark pair converts the whole text.
-bool everywhere(const char* from, const std::string& c, std::initializer_list<const char*> to) {
-  for (const char* t : to) {
-    iconv_t cd = iconv_open(t, from);
-    char out[16];
-    char* ip = const_cast<char*>(c.data());
-    std::size_t il = c.size();
-    char* op = out;
-    std::size_t ol = sizeof out;
-    const std::size_t rc = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (rc != 0 || il != 0) return false;
-  }
-  return true;
-}
+std::string repeat_to_size(const std::string& unit) { return bench_throughput::repeat_to_size(unit, kTextBytes); }
 
 // Lines of the JIS X 0208 kanji every Japanese code set here has, in EUC-JP.
 const std::string& euc_text() {
@@ -79,7 +58,7 @@ const std::string& euc_text() {
     for (unsigned b0 = 0xB0; b0 <= 0xF3; ++b0) {
       for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
         const std::string c{char(b0), char(b1)};
-        if (everywhere("EUC-JP", c, {"IBM939", "SHIFT_JIS", "EUC-JP-MS", "CP932"})) unit += c;
+        if (bench_throughput::glibc_takes_everywhere("EUC-JP", c, {"IBM939", "SHIFT_JIS", "EUC-JP-MS", "CP932"})) unit += c;
       }
       unit += " line of text\n";
     }
@@ -95,7 +74,7 @@ const std::string& big5_text() {
     for (unsigned b0 = 0xA4; b0 <= 0xF9; ++b0) {
       for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
         const std::string c{char(b0), char(b1)};
-        if (everywhere("BIG5", c, {"GBK", "BIG5-HKSCS"})) unit += c;
+        if (bench_throughput::glibc_takes_everywhere("BIG5", c, {"GBK", "BIG5-HKSCS"})) unit += c;
       }
       unit += " line of text\n";
     }
@@ -154,9 +133,7 @@ const Pair kPairs[] = {
     {"zh_TW-big5p", "zh_HK.hkscs", "BIG5", "BIG5-HKSCS", big5_copy, big5_copy},
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_throughput::seconds_since;
 
 void BM_Module(benchmark::State& state) {
   const Pair& p = kPairs[state.range(0)];
@@ -173,12 +150,7 @@ void BM_Module(benchmark::State& state) {
     benchmark::DoNotOptimize(glibc_convert(p.glibcTo, p.glibcFrom, glibcIn));
     theirs += seconds_since(t0);
   }
-  const double n = static_cast<double>(state.iterations());
-  const double oursMBps = ourIn.size() / 1e6 / (ours / n);
-  const double glibcMBps = glibcIn.size() / 1e6 / (theirs / n);
-  state.counters["ours_MBps"] = oursMBps;
-  state.counters["glibc_MBps"] = glibcMBps;
-  state.counters["ratio"] = oursMBps / glibcMBps;
+  bench_throughput::set_counters(state, ourIn.size(), ours, glibcIn.size(), theirs);
 }
 
 BENCHMARK(BM_Module)->DenseRange(0, sizeof kPairs / sizeof kPairs[0] - 1)->Unit(benchmark::kMillisecond);

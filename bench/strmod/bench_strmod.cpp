@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/iconv/throughput.h"
 #include "platform/streams/harness.h"
 
 extern "C" int sjistty_init(void);
@@ -36,26 +37,7 @@ std::string glibc_convert(const char* to, const char* from, const std::string& i
   return out;
 }
 
-bool converts(const char* from, const std::string& c, std::initializer_list<const char*> to) {
-  for (const char* t : to) {
-    iconv_t cd = iconv_open(t, from);
-    char out[16];
-    char* ip = const_cast<char*>(c.data());
-    std::size_t il = c.size();
-    char* op = out;
-    std::size_t ol = sizeof out;
-    const std::size_t rc = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (rc != 0 || il != 0) return false;
-  }
-  return true;
-}
-
-std::string repeat_to_size(const std::string& unit) {
-  std::string text;
-  while (text.size() < kTextBytes) text += unit;
-  return text;
-}
+std::string repeat_to_size(const std::string& unit) { return bench_throughput::repeat_to_size(unit, kTextBytes); }
 
 // Japanese and Korean text (every character both sides of each pair know,
 // with ASCII between rows), in EUC-JP and EUC-KR.
@@ -65,7 +47,7 @@ const std::string& euc_jp_text() {
     for (unsigned b0 = 0xB0; b0 <= 0xF3; ++b0) {
       for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
         const std::string c{char(b0), char(b1)};
-        if (converts("EUC-JP", c, {"UTF-8", "SHIFT_JIS", "EUC-JP-MS", "CP932"})) unit += c;
+        if (bench_throughput::glibc_takes_everywhere("EUC-JP", c, {"UTF-8", "SHIFT_JIS", "EUC-JP-MS", "CP932"})) unit += c;
       }
       unit += " line of text\n";
     }
@@ -80,7 +62,7 @@ const std::string& euc_kr_text() {
     for (unsigned b0 = 0xB0; b0 <= 0xFD; ++b0) {
       for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
         const std::string c{char(b0), char(b1)};
-        if (b0 != 0xC9 && converts("EUC-KR", c, {"UTF-8", "JOHAB"})) unit += c;
+        if (b0 != 0xC9 && bench_throughput::glibc_takes_everywhere("EUC-KR", c, {"UTF-8", "JOHAB"})) unit += c;
       }
       unit += " line of text\n";
     }
@@ -111,9 +93,7 @@ const Case kCases[] = {
     {"tesko", true, "UTF-8", "EUC-KR", utf8_kr},    {"tesko", false, "EUC-KR", "UTF-8", euckr},
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_throughput::seconds_since;
 
 void BM_Module(benchmark::State& state) {
   sjistty_init();
@@ -142,12 +122,7 @@ void BM_Module(benchmark::State& state) {
     benchmark::DoNotOptimize(glibc_convert(c.to, c.from, text));
     theirs += seconds_since(t0);
   }
-  const double n = static_cast<double>(state.iterations());
-  const double oursMBps = text.size() / 1e6 / (ours / n);
-  const double glibcMBps = text.size() / 1e6 / (theirs / n);
-  state.counters["ours_MBps"] = oursMBps;
-  state.counters["glibc_MBps"] = glibcMBps;
-  state.counters["ratio"] = oursMBps / glibcMBps;
+  bench_throughput::set_counters(state, text.size(), ours, text.size(), theirs);
 }
 
 BENCHMARK(BM_Module)->DenseRange(0, sizeof kCases / sizeof kCases[0] - 1)->Unit(benchmark::kMillisecond);
