@@ -56,21 +56,4 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
 
 }  // namespace
 
-ICV_EXPORT void* _icv_open() {
-  pair_index();  // built on the first open, not inside a conversion
-  return icv::open_handle<icvpair::icv_pair_state>();
-}
-
-ICV_EXPORT void _icv_close(void* cd) { icv::close_handle<icvpair::icv_pair_state>(cd); }
-
-ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft) {
-  if (icv::bad_handle(cd)) return icvpair::fail(EBADF);
-  auto* st = static_cast<icvpair::icv_pair_state*>(cd);
-  st->error = 0;
-  if (!inbuf || !*inbuf) {
-    st->scanner = 0;  // a held lead byte is dropped
-    return 0;
-  }
-  icvpair::Buffers b(inbuf, inleft, outbuf, outleft);
-  return convert(st, b);
-}
+ICV_DEFINE_PAIR_ENTRY_POINTS(pair_index, convert)

@@ -1,6 +1,6 @@
 // The frame of the Chinese code-pair converters: a state that keeps a lead
-// byte across calls, the three entry points' common checks, and writing one
-// looked-up pair ("__" for a character without a counterpart).
+// byte across calls, the three entry points around a module's convert, and
+// writing one looked-up pair ("__" for a character without a counterpart).
 #ifndef ICONV_PAIR_FRAME_H
 #define ICONV_PAIR_FRAME_H
 
@@ -100,6 +100,36 @@ inline std::size_t fail(int err) {
   return static_cast<std::size_t>(-1);
 }
 
+// The body of _icv_iconv: checks the handle, treats a null input as a
+// reset (a held lead byte is dropped) and hands the buffers to convert.
+template <typename Convert>
+std::size_t iconv_call(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft,
+                       Convert convert) {
+  if (icv::bad_handle(cd)) return fail(EBADF);
+  auto* st = static_cast<icv_pair_state*>(cd);
+  st->error = 0;
+  if (!inbuf || !*inbuf) {
+    st->scanner = 0;
+    return 0;
+  }
+  Buffers b(inbuf, inleft, outbuf, outleft);
+  return convert(st, b);
+}
+
 }  // namespace icvpair
+
+// The three entry points of one code-pair module. index() returns the
+// module's PairIndex, built on the first open rather than inside a
+// conversion; convert(state, buffers) converts.
+#define ICV_DEFINE_PAIR_ENTRY_POINTS(index, convert)                                       \
+  ICV_EXPORT void* _icv_open() {                                                           \
+    index();                                                                               \
+    return icv::open_handle<icvpair::icv_pair_state>();                                    \
+  }                                                                                        \
+  ICV_EXPORT void _icv_close(void* cd) { icv::close_handle<icvpair::icv_pair_state>(cd); } \
+  ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft,           \
+                                    char** outbuf, std::size_t* outleft) {                 \
+    return icvpair::iconv_call(cd, inbuf, inleft, outbuf, outleft, convert);               \
+  }
 
 #endif
