@@ -1,7 +1,8 @@
 // Subroutines shared by the terminal conversion modules: building converted
-// output in chains of small blocks, trimming empty blocks, acknowledging
-// ioctls, reading ioctl data safely, the length of a UTF-8 sequence, and the
-// codes the modules share.
+// output in chains of small blocks, converting a message byte by byte with
+// the state restored on a failed allocation, trimming empty blocks,
+// acknowledging ioctls, reading ioctl data safely, the length of a UTF-8
+// sequence, and the codes the modules share.
 #ifndef STRMOD_KTX_SUBR_H
 #define STRMOD_KTX_SUBR_H
 
@@ -65,6 +66,26 @@ class OutChain {
   mblk_t* head_ = nullptr;
   mblk_t* tail_ = nullptr;
 };
+
+// Converts a data message byte by byte, step(c, out) returning false when
+// out could not take what c gave, and sends the result on from q. The
+// message is used up either way; on a failed allocation nothing is sent,
+// *st is as it was before the message and the result is kENOMEM.
+template <typename State, typename Step>
+int convert_each_byte(queue_t* q, mblk_t* mp, State* st, const char* failure, Step step) {
+  const State saved = *st;
+  OutChain out(failure);
+  bool ok = true;
+  for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont)
+    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) ok = step(*p, out);
+  freemsg(mp);
+  if (!ok) {
+    *st = saved;
+    return kENOMEM;
+  }
+  if (mblk_t* chain = out.take()) putnext(q, chain);
+  return 0;
+}
 
 // Unlinks and frees the empty blocks of a chain; returns the new head, or
 // null when every block was empty.

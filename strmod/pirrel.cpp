@@ -23,27 +23,9 @@ int module_keepcnt = 0;  // nothing raises it; _fini refuses while it is set
 
 pirrel_state* state_of(queue_t* q) { return static_cast<pirrel_state*>(q->q_ptr); }
 
-void put_pair(ktx::OutChain& out, bool& ok, unsigned code) {
+bool put_pair(ktx::OutChain& out, unsigned code) {
   if (code == johap::kNone) code = 0x3F3F;  // "??"
-  ok = ok && out.put(static_cast<unsigned char>(code >> 8)) && out.put(static_cast<unsigned char>(code & 0xFF));
-}
-
-// Converts a data message and sends the result on from q; on a failed
-// allocation nothing is sent and the state stays as it was.
-template <typename Step>
-int convert_and_send(queue_t* q, mblk_t* mp, pirrel_state* st, Step step) {
-  const pirrel_state saved = *st;
-  ktx::OutChain out(ktx::kKAllocFailed);
-  bool ok = true;
-  for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont)
-    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) step(*p, out, ok);
-  freemsg(mp);
-  if (!ok) {
-    *st = saved;
-    return ktx::kENOMEM;
-  }
-  if (mblk_t* chain = out.take()) putnext(q, chain);
-  return 0;
+  return out.put(static_cast<unsigned char>(code >> 8)) && out.put(static_cast<unsigned char>(code & 0xFF));
 }
 
 void do_ioctl(queue_t* wq, mblk_t* mp) {
@@ -83,17 +65,16 @@ int pirrelwput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (!st->conv || msgdsize(mp) == 0) break;
-      return convert_and_send(q, mp, st, [st](unsigned char c, ktx::OutChain& out, bool& ok) {
+      return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
         if (st->wlead) {
           st->wbytes[1] = c;
           st->wlead = 0;
-          put_pair(out, ok, johap::wansungtojohap(static_cast<unsigned>(st->wbytes[0]) << 8 | c));
-        } else if (c < 0x80) {
-          ok = out.put(c);
-        } else {
-          st->wbytes[0] = c;
-          st->wlead = 1;
+          return put_pair(out, johap::wansungtojohap(static_cast<unsigned>(st->wbytes[0]) << 8 | c));
         }
+        if (c < 0x80) return out.put(c);
+        st->wbytes[0] = c;
+        st->wlead = 1;
+        return true;
       });
     default:
       break;
@@ -110,20 +91,20 @@ int pirrelrput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (!st->conv || msgdsize(mp) == 0) break;
-      return convert_and_send(q, mp, st, [st](unsigned char c, ktx::OutChain& out, bool& ok) {
+      return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
         if (st->rlead) {
           st->rbytes[1] = c;
           st->rlead = 0;
-          put_pair(out, ok, johap::johaptowansung(static_cast<unsigned>(st->rbytes[0]) << 8 | c));
-        } else if (st->skip > 0) {
-          --st->skip;  // faked input passes as it came
-          ok = out.put(c);
-        } else if (c >= 0x80) {
-          st->rbytes[0] = c;
-          st->rlead = 1;
-        } else {
-          ok = out.put(c);
+          return put_pair(out, johap::johaptowansung(static_cast<unsigned>(st->rbytes[0]) << 8 | c));
         }
+        if (st->skip > 0) {
+          --st->skip;  // faked input passes as it came
+          return out.put(c);
+        }
+        if (c < 0x80) return out.put(c);
+        st->rbytes[0] = c;
+        st->rlead = 1;
+        return true;
       });
     default:
       break;

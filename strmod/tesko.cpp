@@ -128,29 +128,17 @@ bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
 
 template <bool (*Step)(tesko_state*, unsigned, ktx::OutChain&)>
 int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
-  const tesko_state saved = *st;
-  ktx::OutChain out(ktx::kKAllocFailed);
-  bool ok = true;
-  for (const mblk_t* bp = mp; bp && ok; bp = bp->b_cont) {
-    for (const unsigned char* p = bp->b_rptr; p < bp->b_wptr && ok; ++p) {
-      if (Step == k_next_state && *p < 0x80) {
-        // ASCII is copied; a sequence it interrupts is cut short as "__"
-        // first, so the text keeps its order.
-        if (st->wstate != 1) ok = out.put(kUnderscores, 2);
-        st->wstate = 1;
-        ok = ok && out.put(*p);
-      } else {
-        ok = Step(st, *p, out);
-      }
+  return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
+    if (Step == k_next_state && c < 0x80) {
+      // ASCII is copied; a sequence it interrupts is cut short as "__"
+      // first, so the text keeps its order.
+      bool ok = true;
+      if (st->wstate != 1) ok = out.put(kUnderscores, 2);
+      st->wstate = 1;
+      return ok && out.put(c);
     }
-  }
-  freemsg(mp);
-  if (!ok) {
-    *st = saved;
-    return ktx::kENOMEM;
-  }
-  if (mblk_t* chain = out.take()) putnext(q, chain);
-  return 0;
+    return Step(st, c, out);
+  });
 }
 
 int teskowput(queue_t* q, mblk_t* mp) {
