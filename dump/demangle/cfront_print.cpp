@@ -10,7 +10,7 @@
 namespace demangler::cfront {
 namespace {
 
-using Piece = FixedText<kPieceSize>;
+using Fragment = FixedText<kPieceSize>;
 
 const struct {
   const char* code;
@@ -51,8 +51,8 @@ bool is_word_start(char c) {
 }
 
 // Replaces text by before + text + after (pieces may alias nothing).
-void wrap(Piece& text, const char* before, const char* after) {
-  Piece joined;
+void wrap(Fragment& text, const char* before, const char* after) {
+  Fragment joined;
   joined.put(before);
   joined.put(text);
   joined.put(after);
@@ -95,7 +95,7 @@ bool print_arglist(const dem_arg* args, TextSink& out, int at) {
 
 bool print_arg(const dem_arg* a, TextSink& out, int at) {
   if (!a) fatal("bad argument to dem_printarg()");
-  Piece base;
+  Fragment base;
   bool mark_placed = a->base == 'e';
   if (a->base == 'C') {
     if (!a->cl || !print_class(a->cl, base)) return false;
@@ -108,7 +108,7 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
   size_t nmods = std::strlen(mods);
   bool function = a->base == 'F';
 
-  Piece prefix;
+  Fragment prefix;
   for (size_t i = 0; i < nmods; ++i) {
     char next = mods[i + 1];
     bool last_of_function = function && i + 1 == nmods;
@@ -120,9 +120,9 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
   if (std::strchr(mods, 'U')) prefix.put("unsigned ");
 
   auto mark = [&]() { return at == 1 && !mark_placed ? "@" : ""; };
-  Piece decl;
+  Fragment decl;
   size_t dim = 0, member = 0;
-  auto next_member = [&](Piece& text) {
+  auto next_member = [&](Fragment& text) {
     if (!a->mcl || !a->mcl[member]) fatal("bad value in modifier list");
     return print_class(a->mcl[member++], text);
   };
@@ -132,7 +132,7 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
     if (m == 'P' || m == 'R') {
       wrap(decl, m == 'P' ? "*" : "&", "");
     } else if (m == 'M') {
-      Piece cls;
+      Fragment cls;
       if (!next_member(cls)) return false;
       cls.put("::*");
       wrap(decl, cls.c_str(), "");
@@ -141,7 +141,7 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
       wrap(decl, decl.size() ? (next == 'P' ? " *const " : " &const ") : (next == 'P' ? " *const" : " &const"), "");
       ++i;
     } else if (m == 'C' && next == 'M') {
-      Piece cls;
+      Fragment cls;
       if (!next_member(cls)) return false;
       cls.put(decl.size() ? "::*const " : "::*const");
       wrap(decl, cls.c_str(), "");
@@ -158,7 +158,7 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
       } else if (decl.c_str()[0] == '(' || decl.c_str()[0] == '[') {
         decl.put(bound);
       } else {
-        Piece inner;
+        Fragment inner;
         inner.put("(");
         inner.put(decl);
         inner.put(mark());
@@ -173,10 +173,10 @@ bool print_arg(const dem_arg* a, TextSink& out, int at) {
     }
   }
 
-  Piece text;
+  Fragment text;
   if (function) {
     if (!a->fret || !a->fargs) fatal("bad argument to dem_printarg()");
-    Piece ret, args;
+    Fragment ret, args;
     if (!print_arg(a->fret, ret, 0) || !print_arglist(a->fargs, args, 0)) return false;
     const char* d = decl.c_str();
     if (*d == ' ') ++d;
@@ -239,7 +239,7 @@ bool print_func(const dem_record* rec, TextSink& out) {
 
 int print_record(const dem_record* rec, char* out, size_t size) {
   if (!rec || !out || size == 0) return -1;
-  Piece text;
+  Fragment text;
   if (rec->f || !rec->cl) {
     if (!rec->f) return -3;
     if (rec->sc == 'i' || rec->sc == 'd') {
@@ -250,7 +250,7 @@ int print_record(const dem_record* rec, char* out, size_t size) {
       text.put(rec->f);
       text.put(":__ptbl_vec");
     } else {
-      Piece cls;
+      Fragment cls;
       if (rec->cl && !print_class(rec->cl, cls)) return -3;
       // The class's own component: after the last :: outside angle brackets.
       const char* own = cls.c_str();
