@@ -6,26 +6,13 @@
 
 #include <cstring>
 
+#include "print/common/ps_glyphs.h"
+
 namespace penvraps {
 
 namespace {
 
 constexpr int kGlyphsPerDictionary = 512;
-
-const char* const kProlog[] = {
-    "%!PS-Adobe-3.0",
-    "%%Creator: PS filter",
-    "%%EndComments",
-    "/G /gsave load def",
-    "/I /imagemask load def",
-    "/M /moveto load def",
-    "/R /grestore load def",
-    "/S /show load def",
-    "/H { moveto gsave currentpoint translate 10 10 scale",
-    "     270 rotate 24 24 false [24 0 0 24 0 0] } def",
-    "/Courier findfont [8.3333 0 0 9.2 0 0] makefont setfont",
-    "%%EndProlog",
-};
 
 }  // namespace
 
@@ -44,10 +31,7 @@ void PsWriter::open_ps_printer(const char* filterName) {
   ascii = false;
   count = 0;
   defined_.clear();
-  for (const char* line : kProlog) {
-    out_.puts(line);
-    out_.put('\n');
-  }
+  pfont::write_bitmap_prolog(out_);
 }
 
 void PsWriter::start_page(int number) {
@@ -133,23 +117,13 @@ void PsWriter::render_char(uint32_t code, const unsigned char* bitmap, int size)
   if (bitmap != nullptr && size > 0) {
     if (count % kGlyphsPerDictionary == 0) out_.printf("%d dict begin\n", kGlyphsPerDictionary);
     out_.printf("/C%x { H {<", code);
-    print_bits(bitmap, size);
+    pfont::write_glyph_hex(out_, bitmap, static_cast<size_t>(size * size / 8));
     out_.puts(">} I R } def\n");
     ++count;
     defined_.insert(code);
   }
   // A code whose glyph the document never defined is a blank advance.
   if (defined_.count(code) != 0) out_.printf("%d %d C%x\n", width * 5 + 50, y + 8, code);
-}
-
-void PsWriter::print_bits(const unsigned char* bitmap, int size) {
-  static const char hex[] = "0123456789abcdef";
-  const int n = size * size / 8;
-  for (int i = 0; i < n; ++i) {
-    const unsigned v = 255u - bitmap[i];
-    out_.put(hex[v >> 4]);
-    out_.put(hex[v & 15]);
-  }
 }
 
 void PsWriter::close_ps_printer() {

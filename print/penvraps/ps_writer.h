@@ -27,7 +27,6 @@ class PsWriter {
   void set_rotate();
   void start_page(int number);
   void render_char(uint32_t code, const unsigned char* bitmap, int size);
-  void print_bits(const unsigned char* bitmap, int size);
   void closeString();
 
   pfont::Sink& out_;

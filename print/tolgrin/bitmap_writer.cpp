@@ -6,24 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "print/common/ps_glyphs.h"
+
 namespace tolgrin {
 
 namespace {
-
-const char* const kProlog[] = {
-    "%!PS-Adobe-3.0",
-    "%%Creator: PS filter",
-    "%%EndComments",
-    "/G /gsave load def",
-    "/I /imagemask load def",
-    "/M /moveto load def",
-    "/R /grestore load def",
-    "/S /show load def",
-    "/H { moveto gsave currentpoint translate 10 10 scale",
-    "     270 rotate 24 24 false [24 0 0 24 0 0] } def",
-    "/Courier findfont [8.3333 0 0 9.2 0 0] makefont setfont",
-    "%%EndProlog",
-};
 
 bool contains(const std::vector<uint32_t>& v, uint32_t code) {
   return std::find(v.begin(), v.end(), code) != v.end();
@@ -44,24 +31,12 @@ void BitmapWriter::open_ps_printer() {
   y = paper_.firstY;
   page_begin = true;
   ascii = false;
-  for (const char* line : kProlog) {
-    out_.puts(line);
-    out_.put('\n');
-  }
+  pfont::write_bitmap_prolog(out_);
   out_.put('\n');
 }
 
 bool BitmapWriter::glyphOf(uint32_t code, unsigned char* bitmap) {
   return planes_.get_bitmap(code, bitmap) > 0;
-}
-
-void BitmapWriter::print_bits(const unsigned char* bitmap) {
-  static const char hex[] = "0123456789abcdef";
-  for (int i = 0; i < pfont::kGlyphBytes; ++i) {
-    const unsigned v = 255u - bitmap[i];
-    out_.put(hex[v >> 4]);
-    out_.put(hex[v & 15]);
-  }
 }
 
 void BitmapWriter::GetCodeInfo(std::FILE* in, size_t fileSize) {
@@ -71,7 +46,7 @@ void BitmapWriter::GetCodeInfo(std::FILE* in, size_t fileSize) {
     unsigned char bitmap[pfont::kGlyphBytes];
     if (glyphOf(code, bitmap)) {
       out_.printf("/C%x { H {<", code);
-      print_bits(bitmap);
+      pfont::write_glyph_hex(out_, bitmap, pfont::kGlyphBytes);
       out_.puts(">} I R } def\n");
     } else {
       out_.printf("/C%x {M ( ) S } def\n", code);
@@ -217,7 +192,7 @@ void BitmapWriter::inlineGlyph(uint32_t code, int x, int y) {
   unsigned char bitmap[pfont::kGlyphBytes];
   if (glyphOf(code, bitmap)) {
     out_.printf("%d %d  H {<", x, y);
-    print_bits(bitmap);
+    pfont::write_glyph_hex(out_, bitmap, pfont::kGlyphBytes);
     out_.puts(">} I R \n");
   } else {
     out_.printf("%d %d  M ( ) S\n", x, y);
@@ -242,7 +217,7 @@ void BitmapWriter::render_char_org(uint32_t code, int x, int y) {
     if (glyphOf(code, bitmap)) {
       codelist.push_back(code);
       out_.printf("/C%x { H {<", code);
-      print_bits(bitmap);
+      pfont::write_glyph_hex(out_, bitmap, pfont::kGlyphBytes);
       out_.puts(">} I R } def\n");
       out_.printf("%d %d C%x\n", x, y, code);
     } else {

@@ -37,7 +37,6 @@ class BitmapWriter {
   void render_char_org(uint32_t code, int x, int y);
   void inlineGlyph(uint32_t code, int x, int y);
   bool glyphOf(uint32_t code, unsigned char* bitmap);
-  void print_bits(const unsigned char* bitmap);
 
   pfont::Sink& out_;
   const Settings& settings_;

@@ -1,0 +1,41 @@
+// PostScript prolog and glyph image masks of the bitmap filters.
+#include "print/common/ps_glyphs.h"
+
+namespace pfont {
+
+namespace {
+
+const char* const kBitmapProlog[] = {
+    "%!PS-Adobe-3.0",
+    "%%Creator: PS filter",
+    "%%EndComments",
+    "/G /gsave load def",
+    "/I /imagemask load def",
+    "/M /moveto load def",
+    "/R /grestore load def",
+    "/S /show load def",
+    "/H { moveto gsave currentpoint translate 10 10 scale",
+    "     270 rotate 24 24 false [24 0 0 24 0 0] } def",
+    "/Courier findfont [8.3333 0 0 9.2 0 0] makefont setfont",
+    "%%EndProlog",
+};
+
+}  // namespace
+
+void write_bitmap_prolog(Sink& out) {
+  for (const char* line : kBitmapProlog) {
+    out.puts(line);
+    out.put('\n');
+  }
+}
+
+void write_glyph_hex(Sink& out, const unsigned char* bitmap, size_t bytes) {
+  static const char hex[] = "0123456789abcdef";
+  for (size_t i = 0; i < bytes; ++i) {
+    const unsigned v = 255u - bitmap[i];
+    out.put(hex[v >> 4]);
+    out.put(hex[v & 15]);
+  }
+}
+
+}  // namespace pfont
