@@ -73,22 +73,10 @@ JNIEXPORT jstring JNICALL Java_varnel_zentrivm_MemoryArea_status(JNIEnv* env, jo
   return newText(env, ZVM_memAreaGetStatusStr(getMemoryArea(env, self)));
 }
 
-// The machine's count decides the length; a chain that ends sooner leaves
-// the last elements null.
 JNIEXPORT jobjectArray JNICALL Java_varnel_zentrivm_MemoryArea_subAreas(JNIEnv* env, jobject self) {
   zvm_word* area = getMemoryArea(env, self);
-  int count = ZVM_memAreaNumSubAreas(area);
-  if (count <= 0) return nullptr;
-  jobjectArray result = env->NewObjectArray(count, memoryAreaClass, nullptr);
-  if (!result) return nullptr;
-  zvm_word* sub = recordWord(area, ZVM_AREA_FIRST_SUB);
-  for (int i = 0; i < count && sub; ++i, sub = recordWord(sub, ZVM_AREA_NEXT)) {
-    jobject object = new_area(env, sub);
-    if (!object) return nullptr;
-    env->SetObjectArrayElement(result, i, object);
-    env->DeleteLocalRef(object);
-  }
-  return result;
+  return chainArray(env, memoryAreaClass, ZVM_memAreaNumSubAreas(area), area, ZVM_AREA_FIRST_SUB,
+                    ZVM_AREA_NEXT, new_area);
 }
 
 JNIEXPORT jobjectArray JNICALL Java_varnel_zentrivm_MemoryArea_topAreas(JNIEnv* env, jclass) {

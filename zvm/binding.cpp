@@ -59,4 +59,19 @@ jobject new_policy(JNIEnv* env, zvm_word* policy) {
   return object;
 }
 
+jobjectArray chainArray(JNIEnv* env, jclass elementClass, int count, const zvm_word* owner, int first, int next,
+                        jobject (*wrap)(JNIEnv*, zvm_word*)) {
+  if (count <= 0) return nullptr;
+  jobjectArray result = env->NewObjectArray(count, elementClass, nullptr);
+  if (!result) return nullptr;
+  zvm_word* record = recordWord(owner, first);
+  for (int i = 0; i < count && record; ++i, record = recordWord(record, next)) {
+    jobject object = wrap(env, record);
+    if (!object) return nullptr;
+    env->SetObjectArrayElement(result, i, object);
+    env->DeleteLocalRef(object);
+  }
+  return result;
+}
+
 }  // namespace zvm

@@ -89,22 +89,10 @@ JNIEXPORT jobjectArray JNICALL Java_varnel_zentrivm_GCArea_describeContents0(JNI
   return result;
 }
 
-// As with sub-areas, the machine's count decides and a short chain leaves
-// null elements at the end.
 JNIEXPORT jobjectArray JNICALL Java_varnel_zentrivm_GCArea_processes0(JNIEnv* env, jobject self) {
   zvm_word* area = getGCArea(env, self);
-  int count = ZVM_gcAreaNumProcesses(area);
-  if (count <= 0) return nullptr;
-  jobjectArray result = env->NewObjectArray(count, gcProcessClass, nullptr);
-  if (!result) return nullptr;
-  zvm_word* process = recordWord(area, ZVM_AREA_FIRST_PROCESS);
-  for (int i = 0; i < count && process; ++i, process = recordWord(process, ZVM_PROCESS_NEXT)) {
-    jobject object = new_process(env, process);
-    if (!object) return nullptr;
-    env->SetObjectArrayElement(result, i, object);
-    env->DeleteLocalRef(object);
-  }
-  return result;
+  return chainArray(env, gcProcessClass, ZVM_gcAreaNumProcesses(area), area, ZVM_AREA_FIRST_PROCESS,
+                    ZVM_PROCESS_NEXT, new_process);
 }
 
 JNIEXPORT jobject JNICALL Java_varnel_zentrivm_GCArea_policy0(JNIEnv* env, jobject self) {
