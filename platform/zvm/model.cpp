@@ -69,33 +69,12 @@ namespace {
 
 RecordInfo& locked(const zvm_word* record) { return Machine::instance().info(record); }
 
-zvm_word usableWords(zvm_word* area) {
+// The figure functions a record carries: each reads one field of the
+// record's state under the machine's lock.
+template <zvm_word RecordInfo::*field>
+zvm_word figure(zvm_word* record) {
   std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(area).usable;
-}
-zvm_word freeWords(zvm_word* area) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(area).free;
-}
-zvm_word totalWords(zvm_word* area) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(area).total;
-}
-zvm_word maxAllocation(zvm_word* area) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(area).maxAllocation;
-}
-zvm_word fragmentation(zvm_word* area) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(area).fragmentation;
-}
-zvm_word toDo(zvm_word* process) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(process).toDo;
-}
-zvm_word limit(zvm_word* process) {
-  std::lock_guard<std::mutex> hold(Machine::instance().lock);
-  return locked(process).limit;
+  return locked(record).*field;
 }
 
 void readProperty(int64_t* value, zvm_word* record, int index) {
@@ -129,18 +108,18 @@ zvm_word functionWord(F* function) {
 }  // namespace
 
 void installAreaFunctions(zvm_word* area) {
-  area[ZVM_AREA_USABLE_FN] = functionWord(&usableWords);
-  area[ZVM_AREA_FREE_FN] = functionWord(&freeWords);
-  area[ZVM_AREA_TOTAL_FN] = functionWord(&totalWords);
-  area[ZVM_AREA_MAX_ALLOC_FN] = functionWord(&maxAllocation);
-  area[ZVM_AREA_FRAGMENTATION_FN] = functionWord(&fragmentation);
+  area[ZVM_AREA_USABLE_FN] = functionWord(&figure<&RecordInfo::usable>);
+  area[ZVM_AREA_FREE_FN] = functionWord(&figure<&RecordInfo::free>);
+  area[ZVM_AREA_TOTAL_FN] = functionWord(&figure<&RecordInfo::total>);
+  area[ZVM_AREA_MAX_ALLOC_FN] = functionWord(&figure<&RecordInfo::maxAllocation>);
+  area[ZVM_AREA_FRAGMENTATION_FN] = functionWord(&figure<&RecordInfo::fragmentation>);
   area[ZVM_AREA_PROPERTY_READER] = functionWord(&readProperty);
   area[ZVM_AREA_PROPERTY_WRITER] = functionWord(&writeProperty);
 }
 
 void installProcessFunctions(zvm_word* process) {
-  process[ZVM_PROCESS_TODO_FN] = functionWord(&toDo);
-  process[ZVM_PROCESS_LIMIT_FN] = functionWord(&limit);
+  process[ZVM_PROCESS_TODO_FN] = functionWord(&figure<&RecordInfo::toDo>);
+  process[ZVM_PROCESS_LIMIT_FN] = functionWord(&figure<&RecordInfo::limit>);
 }
 
 void installPolicyFunctions(zvm_word* policy) {
