@@ -13,6 +13,35 @@
     return xlc::algorithm(kScheme, conv, from, from_left, to, to_left, args, num_args);  \
   }
 
+// The nine convert functions `prefix_mbstocs` ... `prefix_wcstocts` with C
+// linkage (cstombs and cstowcs stay inside the module; the others are
+// exported), and the module's method table `conv_methods` in slot order.
+#define XLC_DEFINE_MODULE(prefix)                                        \
+  extern "C" {                                                           \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_mbstocs, mbstocs)            \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_wcstocs, wcstocs)            \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_mbtocs, mbtocs)              \
+  XLC_DEFINE_CONVERTER(static, prefix##_cstombs, cstombs)                \
+  XLC_DEFINE_CONVERTER(static, prefix##_cstowcs, cstowcs)                \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_mbstocts, mbstocts)          \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_ctstombs, ctstombs)          \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_ctstowcs, ctstowcs)          \
+  XLC_DEFINE_CONVERTER(XLC_EXPORT, prefix##_wcstocts, wcstocts)          \
+  }                                                                      \
+  namespace {                                                            \
+  XlcConvMethodsRec conv_methods[xlc::kSlotCount] = {                    \
+      {xlc::close_converter, prefix##_mbstocs, nullptr},                 \
+      {xlc::close_converter, prefix##_wcstocs, nullptr},                 \
+      {xlc::close_converter, prefix##_mbtocs, nullptr},                  \
+      {xlc::close_converter, prefix##_cstombs, nullptr},                 \
+      {xlc::close_converter, prefix##_cstowcs, nullptr},                 \
+      {xlc::close_converter, prefix##_mbstocts, nullptr},                \
+      {xlc::close_converter, prefix##_ctstombs, nullptr},                \
+      {xlc::close_converter, prefix##_ctstowcs, nullptr},                \
+      {xlc::close_converter, prefix##_wcstocts, nullptr},                \
+  };                                                                     \
+  }
+
 namespace xlc {
 
 // The opener of slot `S` of a module's method table.

@@ -51,35 +51,8 @@ constexpr xlc::Scheme kScheme = {classify, isbig5hk, kSegments, 3};
 
 }  // namespace
 
-extern "C" {
-
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_mbstocs, mbstocs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_wcstocs, wcstocs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_mbtocs, mbtocs)
-XLC_DEFINE_CONVERTER(static, big5hk_cstombs, cstombs)
-XLC_DEFINE_CONVERTER(static, big5hk_cstowcs, cstowcs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_mbstocts, mbstocts)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_ctstombs, ctstombs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_ctstowcs, ctstowcs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, big5hk_wcstocts, wcstocts)
-
-}  // extern "C"
-
-namespace {
-
-XlcConvMethodsRec conv_methods[xlc::kSlotCount] = {
-    {xlc::close_converter, big5hk_mbstocs, nullptr},
-    {xlc::close_converter, big5hk_wcstocs, nullptr},
-    {xlc::close_converter, big5hk_mbtocs, nullptr},
-    {xlc::close_converter, big5hk_cstombs, nullptr},
-    {xlc::close_converter, big5hk_cstowcs, nullptr},
-    {xlc::close_converter, big5hk_mbstocts, nullptr},
-    {xlc::close_converter, big5hk_ctstombs, nullptr},
-    {xlc::close_converter, big5hk_ctstowcs, nullptr},
-    {xlc::close_converter, big5hk_wcstocts, nullptr},
-};
-
-}  // namespace
+// big5hk_mbstocs ... big5hk_wcstocts and the method table.
+XLC_DEFINE_MODULE(big5hk)
 
 extern "C" XLC_EXPORT XLCd _XlcHkbig5Loader(const char* name) {
   return xlc::load_locale(name, "big5", 4, xlc::kOpeners<conv_methods>);

@@ -44,35 +44,8 @@ constexpr xlc::Scheme kScheme = {classify, isgbk, kSegments, 3};
 
 }  // namespace
 
-extern "C" {
-
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_mbstocs, mbstocs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_wcstocs, wcstocs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_mbtocs, mbtocs)
-XLC_DEFINE_CONVERTER(static, gbk_cstombs, cstombs)
-XLC_DEFINE_CONVERTER(static, gbk_cstowcs, cstowcs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_mbstocts, mbstocts)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_ctstombs, ctstombs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_ctstowcs, ctstowcs)
-XLC_DEFINE_CONVERTER(XLC_EXPORT, gbk_wcstocts, wcstocts)
-
-}  // extern "C"
-
-namespace {
-
-XlcConvMethodsRec conv_methods[xlc::kSlotCount] = {
-    {xlc::close_converter, gbk_mbstocs, nullptr},
-    {xlc::close_converter, gbk_wcstocs, nullptr},
-    {xlc::close_converter, gbk_mbtocs, nullptr},
-    {xlc::close_converter, gbk_cstombs, nullptr},
-    {xlc::close_converter, gbk_cstowcs, nullptr},
-    {xlc::close_converter, gbk_mbstocts, nullptr},
-    {xlc::close_converter, gbk_ctstombs, nullptr},
-    {xlc::close_converter, gbk_ctstowcs, nullptr},
-    {xlc::close_converter, gbk_wcstocts, nullptr},
-};
-
-}  // namespace
+// gbk_mbstocs ... gbk_wcstocts and the method table.
+XLC_DEFINE_MODULE(gbk)
 
 extern "C" XLC_EXPORT XLCd _XtamvikLoader(const char* name) {
   return xlc::load_locale(name, "gbk", 3, xlc::kOpeners<conv_methods>);
