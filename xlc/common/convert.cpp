@@ -211,6 +211,102 @@ CharClass classify_whole(const Scheme& scheme, const Byte* bytes, int n) {
   return c;
 }
 
+// The next character of the input in multibyte form: its bytes (in the
+// input or in the reader's buffer), its class (codeset < 0: not one of the
+// scheme's characters) and the input units it takes. `decoded` is false
+// when the locale refuses the input outright.
+struct Next {
+  const Byte* bytes;
+  CharClass c;
+  int used;
+  bool decoded;
+};
+
+// Multibyte input: classified where it stands; a byte that starts no
+// character is passed over alone.
+Next read_multibyte(const Scheme& scheme, const Input<Byte>& in, char*) {
+  const CharClass c = scheme.classify(in.at, static_cast<std::size_t>(in.left));
+  return Next{in.at, c, c.codeset < 0 ? 1 : c.length, true};
+}
+
+// Wide input, encoded in the C library's locale into buffer. With `strict`
+// a refused wide character is reported undecoded; otherwise it is one more
+// unconvertible character.
+template <bool strict>
+Next read_wide(const Scheme& scheme, const Input<wchar_t>& in, char* buffer) {
+  int used = 1;
+  const int n = encode_wide(in.at, in.left, buffer, &used);
+  const Byte* bytes = reinterpret_cast<const Byte*>(buffer);
+  if (strict) {
+    if (n < 0) return Next{bytes, CharClass{-1, 1, -1}, used, false};
+    return Next{bytes, classify_whole(scheme, bytes, n), used, true};
+  }
+  return Next{bytes, n > 0 ? classify_whole(scheme, bytes, n) : CharClass{-1, 1, -1}, used, true};
+}
+
+// Multibyte or wide text to charset text: the characters of the first code
+// set met, up to the first of another set. The reader always decodes.
+template <typename Unit, typename Reader>
+int walk_to_charset(const Scheme& scheme, XlcConv conv, Input<Unit>& in, ByteSink& sink,
+                    XPointer* args, int num_args, Reader read) {
+  const CodeSets& sets = codesets_of(conv);
+  int unconvertible = 0;
+  int codeset = -1;  // fixed by the first character converted
+  bool progress = false;
+  while (in.left > 0) {
+    char buffer[MB_LEN_MAX];
+    const Next next = read(scheme, in, buffer);
+    const CharClass& c = next.c;
+    if (c.codeset < 0) {
+      in.skip(next.used);
+      ++unconvertible;
+      progress = true;
+      continue;
+    }
+    if (codeset >= 0 && c.codeset != codeset) break;
+    if (!sets.usable(c.codeset, c.length) || !sink.room(c.length)) {
+      // An ASCII character without room just ends the call.
+      if (progress || (c.length == 1 && sets.usable(c.codeset, 1))) break;
+      return -1;
+    }
+    sink.write(next.bytes, c.length);
+    in.skip(next.used);
+    codeset = c.codeset;
+    progress = true;
+  }
+  in.commit();
+  store_charset(args, num_args, codeset >= 0 ? sets.set[codeset].charset : nullptr);
+  return unconvertible;
+}
+
+// Multibyte or wide text to compound text. Input the reader cannot decode
+// fails the call when nothing was converted yet, and ends it otherwise.
+template <typename Unit, typename Reader>
+int walk_to_compound(const Scheme& scheme, Input<Unit>& in, ByteSink& sink, Reader read) {
+  int unconvertible = 0;
+  int current = -1;  // no designation in force at the start of a call
+  bool progress = false;
+  while (in.left > 0) {
+    char buffer[MB_LEN_MAX];
+    const Next next = read(scheme, in, buffer);
+    if (!next.decoded) {
+      if (progress) break;
+      return -1;
+    }
+    if (next.c.codeset < 0) {
+      in.skip(next.used);
+      ++unconvertible;
+      progress = true;
+      continue;
+    }
+    if (!write_compound(scheme, next.c, next.bytes, &current, sink)) break;
+    in.skip(next.used);
+    progress = true;
+  }
+  in.commit();
+  return unconvertible;
+}
+
 }  // namespace
 
 int mbtocs(const Scheme& scheme, XlcConv conv, XPointer* from, int* from_left, XPointer* to,
@@ -237,68 +333,15 @@ int mbtocs(const Scheme& scheme, XlcConv conv, XPointer* from, int* from_left, X
 int mbstocs(const Scheme& scheme, XlcConv conv, XPointer* from, int* from_left, XPointer* to,
             int* to_left, XPointer* args, int num_args) {
   Input<Byte> in(from, from_left);
-  const CodeSets& sets = codesets_of(conv);
   ByteSink sink(to, to_left);
-  int unconvertible = 0;
-  int codeset = -1;  // fixed by the first character converted
-  bool progress = false;
-  while (in.left > 0) {
-    const CharClass c = scheme.classify(in.at, static_cast<std::size_t>(in.left));
-    if (c.codeset < 0) {
-      in.skip(1);
-      ++unconvertible;
-      progress = true;
-      continue;
-    }
-    if (codeset >= 0 && c.codeset != codeset) break;
-    if (!sets.usable(c.codeset, c.length) || !sink.room(c.length)) {
-      // An ASCII character without room just ends the call.
-      if (progress || (c.length == 1 && sets.usable(c.codeset, 1))) break;
-      return -1;
-    }
-    sink.write(in.at, c.length);
-    in.skip(c.length);
-    codeset = c.codeset;
-    progress = true;
-  }
-  in.commit();
-  store_charset(args, num_args, codeset >= 0 ? sets.set[codeset].charset : nullptr);
-  return unconvertible;
+  return walk_to_charset(scheme, conv, in, sink, args, num_args, read_multibyte);
 }
 
 int wcstocs(const Scheme& scheme, XlcConv conv, XPointer* from, int* from_left, XPointer* to,
             int* to_left, XPointer* args, int num_args) {
   Input<wchar_t> in(from, from_left);
-  const CodeSets& sets = codesets_of(conv);
   ByteSink sink(to, to_left);
-  int unconvertible = 0;
-  int codeset = -1;
-  bool progress = false;
-  while (in.left > 0) {
-    char buffer[MB_LEN_MAX];
-    int used = 1;
-    const int n = encode_wide(in.at, in.left, buffer, &used);
-    const Byte* bytes = reinterpret_cast<const Byte*>(buffer);
-    const CharClass c = n > 0 ? classify_whole(scheme, bytes, n) : CharClass{-1, 1, -1};
-    if (c.codeset < 0) {
-      in.skip(used);
-      ++unconvertible;
-      progress = true;
-      continue;
-    }
-    if (codeset >= 0 && c.codeset != codeset) break;
-    if (!sets.usable(c.codeset, c.length) || !sink.room(c.length)) {
-      if (progress || (c.length == 1 && sets.usable(c.codeset, 1))) break;
-      return -1;
-    }
-    sink.write(bytes, c.length);
-    in.skip(used);
-    codeset = c.codeset;
-    progress = true;
-  }
-  in.commit();
-  store_charset(args, num_args, codeset >= 0 ? sets.set[codeset].charset : nullptr);
-  return unconvertible;
+  return walk_to_charset(scheme, conv, in, sink, args, num_args, read_wide<false>);
 }
 
 int cstombs(const Scheme& scheme, XlcConv, XPointer* from, int* from_left, XPointer* to,
@@ -326,51 +369,14 @@ int mbstocts(const Scheme& scheme, XlcConv, XPointer* from, int* from_left, XPoi
              int* to_left, XPointer*, int) {
   Input<Byte> in(from, from_left);
   ByteSink sink(to, to_left);
-  int unconvertible = 0;
-  int current = -1;  // no designation in force at the start of a call
-  while (in.left > 0) {
-    const CharClass c = scheme.classify(in.at, static_cast<std::size_t>(in.left));
-    if (c.codeset < 0) {
-      in.skip(1);
-      ++unconvertible;
-      continue;
-    }
-    if (!write_compound(scheme, c, in.at, &current, sink)) break;
-    in.skip(c.length);
-  }
-  in.commit();
-  return unconvertible;
+  return walk_to_compound(scheme, in, sink, read_multibyte);
 }
 
 int wcstocts(const Scheme& scheme, XlcConv, XPointer* from, int* from_left, XPointer* to,
              int* to_left, XPointer*, int) {
   Input<wchar_t> in(from, from_left);
   ByteSink sink(to, to_left);
-  int unconvertible = 0;
-  int current = -1;
-  bool progress = false;
-  while (in.left > 0) {
-    char buffer[MB_LEN_MAX];
-    int used = 1;
-    const int n = encode_wide(in.at, in.left, buffer, &used);
-    if (n < 0) {
-      if (progress) break;
-      return -1;
-    }
-    const Byte* bytes = reinterpret_cast<const Byte*>(buffer);
-    const CharClass c = classify_whole(scheme, bytes, n);
-    if (c.codeset < 0) {
-      in.skip(used);
-      ++unconvertible;
-      progress = true;
-      continue;
-    }
-    if (!write_compound(scheme, c, bytes, &current, sink)) break;
-    in.skip(used);
-    progress = true;
-  }
-  in.commit();
-  return unconvertible;
+  return walk_to_compound(scheme, in, sink, read_wide<true>);
 }
 
 int ctstombs(const Scheme& scheme, XlcConv, XPointer* from, int* from_left, XPointer* to,
