@@ -295,30 +295,25 @@ bool TrueTypeOutlines::AnaSimpleGlyphData(const std::vector<unsigned char>& data
     }
   }
   g->points.assign(points, Point{0, 0});
-  int32_t x = 0;
-  for (size_t i = 0; i < points; ++i) {
-    const unsigned char f = g->flags[i];
-    if (f & 0x2) {
-      const int32_t d = static_cast<int32_t>(v.u8(at++));
-      x += (f & 0x10) ? d : -d;
-    } else if (!(f & 0x10)) {
-      x += v.s16(at);
-      at += 2;
+  // Each axis in turn: a one-byte delta (the short bit, its sign from the
+  // same bit), the previous value again (the same bit alone) or a two-byte
+  // delta.
+  auto read_axis = [&](unsigned char short_bit, unsigned char same_bit, int32_t Point::*axis) {
+    int32_t value = 0;
+    for (size_t i = 0; i < points; ++i) {
+      const unsigned char f = g->flags[i];
+      if (f & short_bit) {
+        const int32_t d = static_cast<int32_t>(v.u8(at++));
+        value += (f & same_bit) ? d : -d;
+      } else if (!(f & same_bit)) {
+        value += v.s16(at);
+        at += 2;
+      }
+      g->points[i].*axis = value;
     }
-    g->points[i].x = x;
-  }
-  int32_t y = 0;
-  for (size_t i = 0; i < points; ++i) {
-    const unsigned char f = g->flags[i];
-    if (f & 0x4) {
-      const int32_t d = static_cast<int32_t>(v.u8(at++));
-      y += (f & 0x20) ? d : -d;
-    } else if (!(f & 0x20)) {
-      y += v.s16(at);
-      at += 2;
-    }
-    g->points[i].y = y;
-  }
+  };
+  read_axis(0x2, 0x10, &Point::x);
+  read_axis(0x4, 0x20, &Point::y);
   return v.ok();
 }
 
