@@ -44,21 +44,10 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Copies `in` to `out` to its end; false on a read or write error.
-bool copy_all(int in, int out) {
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (!write_all(out, buffer, static_cast<std::size_t>(n))) return false;
-  }
-}
-
-bool read_all(int fd, std::string* text) {
+// Reads `fd` to its end, handing each piece to `take(data, size)`; false
+// on a read error or when `take` refuses a piece.
+template <typename Take>
+bool read_pieces(int fd, Take take) {
   char buffer[8192];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -67,8 +56,20 @@ bool read_all(int fd, std::string* text) {
       if (errno == EINTR) continue;
       return false;
     }
-    text->append(buffer, static_cast<std::size_t>(n));
+    if (!take(buffer, static_cast<std::size_t>(n))) return false;
   }
+}
+
+// Copies `in` to `out` to its end; false on a read or write error.
+bool copy_all(int in, int out) {
+  return read_pieces(in, [out](const char* data, std::size_t size) { return write_all(out, data, size); });
+}
+
+bool read_all(int fd, std::string* text) {
+  return read_pieces(fd, [text](const char* data, std::size_t size) {
+    text->append(data, size);
+    return true;
+  });
 }
 
 // True when some white-space separated word of `text` begins with `type`.
