@@ -1,4 +1,4 @@
-// PostScript prolog and glyph image masks of the bitmap filters.
+// PostScript prolog, glyph image masks and show-string text of the bitmap filters.
 #include "print/common/ps_glyphs.h"
 
 namespace pfont {
@@ -35,6 +35,32 @@ void write_glyph_hex(Sink& out, const unsigned char* bitmap, size_t bytes) {
     const unsigned v = 255u - bitmap[i];
     out.put(hex[v >> 4]);
     out.put(hex[v & 15]);
+  }
+}
+
+void put_show_text(Sink& out, unsigned c, int* column) {
+  switch (c) {
+    case '(':
+    case ')':
+    case '\\':
+      out.put('\\');
+      out.put(static_cast<char>(c));
+      ++*column;
+      break;
+    case 9:
+      do {
+        out.put(' ');
+        ++*column;
+      } while (*column % 8 != 0);
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        out.printf("\\%03o", c);
+      } else {
+        out.put(static_cast<char>(c));
+      }
+      ++*column;
+      break;
   }
 }
 

@@ -71,22 +71,9 @@ void PsWriter::send_to_ps_printer(uint32_t code, const unsigned char* bitmap, in
       length = 0;
       page_begin = true;
       break;
-    case '(':
-    case ')':
-    case '\\':
-      out_.put('\\');
-      out_.put(static_cast<char>(c));
-      ++width;
-      break;
     case 8:  // backspace: the next text starts a new string one column back
       closeString();
       --width;
-      break;
-    case 9:
-      do {
-        out_.put(' ');
-        ++width;
-      } while (width % 8 != 0);
       break;
     case 10:
       closeString();
@@ -100,15 +87,8 @@ void PsWriter::send_to_ps_printer(uint32_t code, const unsigned char* bitmap, in
         page_begin = true;
       }
       break;
-    default:
-      // Other control bytes are escaped: a raw 0x04 would end the job on a
-      // serial printer.
-      if (c < 0x20 || c == 0x7F) {
-        out_.printf("\\%03o", c);
-      } else {
-        out_.put(static_cast<char>(c));
-      }
-      ++width;
+    default:  // text, tab and escapes
+      pfont::put_show_text(out_, c, &width);
       break;
   }
 }

@@ -144,22 +144,9 @@ void BitmapWriter::send_to_ps_printer(uint32_t code) {
       endPage();
       width = 0;
       break;
-    case '(':
-    case ')':
-    case '\\':
-      out_.put('\\');
-      out_.put(static_cast<char>(c));
-      ++width;
-      break;
     case 8:
       closeString();
       --width;
-      break;
-    case 9:
-      do {
-        out_.put(' ');
-        ++width;
-      } while (width % 8 != 0);
       break;
     case 10: {
       closeString();
@@ -176,14 +163,8 @@ void BitmapWriter::send_to_ps_printer(uint32_t code) {
       if (pageEnds) endPage();
       break;
     }
-    default:
-      // Control bytes are escaped: a raw 0x04 would end a serial job.
-      if (c < 0x20 || c == 0x7F) {
-        out_.printf("\\%03o", c);
-      } else {
-        out_.put(static_cast<char>(c));
-      }
-      ++width;
+    default:  // text, tab and escapes
+      pfont::put_show_text(out_, c, &width);
       break;
   }
 }
