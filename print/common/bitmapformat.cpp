@@ -25,6 +25,13 @@ struct ReverseTable {
 constexpr ReverseTable _reverse_byte;
 static_assert(_reverse_byte.entry[0x01] == 0x80 && _reverse_byte.entry[0xF0] == 0x0F);
 
+// A two-bit unit field of a format word: 0, 1 or 2 for 1, 2 or 4 bytes.
+bool unitOf(int field, int* bytes) {
+  if (field > 2) return false;
+  *bytes = 1 << field;
+  return true;
+}
+
 }  // namespace
 
 void BitOrderInvert(unsigned char* buf, int n) {
@@ -85,22 +92,8 @@ void FontDefaultFormat(int* bit, int* byte, int* glyph, int* scan) {
 int CheckFSFormat(int format, int mask, int* bit, int* byte, int* scan, int* glyph, int* image) {
   if (mask & 0x2) *bit = (format & 0x2) ? 1 : 0;
   if (mask & 0x1) *byte = (format & 0x1) ? 1 : 0;
-  if (mask & 0x10) {
-    switch (format & 0x3000) {
-      case 0x0000: *scan = 1; break;
-      case 0x1000: *scan = 2; break;
-      case 0x2000: *scan = 4; break;
-      default: return kFormatBadValue;
-    }
-  }
-  if (mask & 0x8) {
-    switch (format & 0x300) {
-      case 0x000: *glyph = 1; break;
-      case 0x100: *glyph = 2; break;
-      case 0x200: *glyph = 4; break;
-      default: return kFormatBadValue;
-    }
-  }
+  if ((mask & 0x10) && !unitOf((format >> 12) & 0x3, scan)) return kFormatBadValue;
+  if ((mask & 0x8) && !unitOf((format >> 8) & 0x3, glyph)) return kFormatBadValue;
   if (mask & 0x4) {
     *image = format & 0xC;
     return (*image == 0 || *image == 4 || *image == 8) ? kFormatOk : kFormatBadValue;
