@@ -24,20 +24,22 @@ struct PropertyOwner {
   }
 };
 
+// A record's properties, from the words where its table, count, reader
+// and writer stand.
+PropertyOwner propertiesOf(zvm_word* record, int table, int count, int reader, int writer) {
+  return PropertyOwner{record, recordWord(record, table), static_cast<intptr_t>(record[count]),
+                       reinterpret_cast<zvm_property_reader>(record[reader]),
+                       reinterpret_cast<zvm_property_writer>(record[writer])};
+}
+
 PropertyOwner areaProperties(JNIEnv* env, jobject self) {
-  zvm_word* area = getMemoryArea(env, self);
-  return PropertyOwner{area, recordWord(area, ZVM_AREA_PROPERTIES),
-                       static_cast<intptr_t>(area[ZVM_AREA_NUM_PROPERTIES]),
-                       reinterpret_cast<zvm_property_reader>(area[ZVM_AREA_PROPERTY_READER]),
-                       reinterpret_cast<zvm_property_writer>(area[ZVM_AREA_PROPERTY_WRITER])};
+  return propertiesOf(getMemoryArea(env, self), ZVM_AREA_PROPERTIES, ZVM_AREA_NUM_PROPERTIES,
+                      ZVM_AREA_PROPERTY_READER, ZVM_AREA_PROPERTY_WRITER);
 }
 
 PropertyOwner policyProperties(JNIEnv* env, jobject self) {
-  zvm_word* policy = getGCPolicy(env, self);
-  return PropertyOwner{policy, recordWord(policy, ZVM_POLICY_PROPERTIES),
-                       static_cast<intptr_t>(policy[ZVM_POLICY_NUM_PROPERTIES]),
-                       reinterpret_cast<zvm_property_reader>(policy[ZVM_POLICY_PROPERTY_READER]),
-                       reinterpret_cast<zvm_property_writer>(policy[ZVM_POLICY_PROPERTY_WRITER])};
+  return propertiesOf(getGCPolicy(env, self), ZVM_POLICY_PROPERTIES, ZVM_POLICY_NUM_PROPERTIES,
+                      ZVM_POLICY_PROPERTY_READER, ZVM_POLICY_PROPERTY_WRITER);
 }
 
 const char* signatureOf(const zvm_word* entry) { return textWord(entry, ZVM_PROPERTY_SIGNATURE); }
