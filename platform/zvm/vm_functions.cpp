@@ -29,6 +29,16 @@ void registerObject(zvm_word* record, jobject object) {
   machine.log("register " + info.name);
 }
 
+// Installs one of an area's collection hooks, the call logged as `what`.
+template <typename Hook>
+void setHook(zvm_word* area, Hook RecordInfo::*slot, Hook hook, const char* what) {
+  Machine& machine = Machine::instance();
+  std::lock_guard<std::mutex> hold(machine.lock);
+  RecordInfo& info = machine.info(area);
+  info.*slot = hook;
+  machine.log(std::string(what) + " " + info.name);
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,19 +86,11 @@ zvm_class_figures* ZVM_describeJClassesInArea(zvm_word* area, int* count) {
 }
 
 void ZVM_gcAreaSetPreHook(zvm_word* area, zvm_gc_pre_hook hook) {
-  Machine& machine = Machine::instance();
-  std::lock_guard<std::mutex> hold(machine.lock);
-  RecordInfo& info = machine.info(area);
-  info.preHook = hook;
-  machine.log("prehook " + info.name);
+  setHook(area, &RecordInfo::preHook, hook, "prehook");
 }
 
 void ZVM_gcAreaSetPostHook(zvm_word* area, zvm_gc_post_hook hook) {
-  Machine& machine = Machine::instance();
-  std::lock_guard<std::mutex> hold(machine.lock);
-  RecordInfo& info = machine.info(area);
-  info.postHook = hook;
-  machine.log("posthook " + info.name);
+  setHook(area, &RecordInfo::postHook, hook, "posthook");
 }
 
 }  // extern "C"
