@@ -86,6 +86,16 @@ bool has_word_starting_with(const std::string& text, const std::string& type) {
   return false;
 }
 
+// The user's HOME; null, with the warning given, when it is not set.
+const char* home_or_warning() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr) {
+    errno = 0;
+    Warning("HOME", kMsgEnvNotSet, "environment variable not set");
+  }
+  return home;
+}
+
 std::string mailcap_line(const char* type) {
   return std::string(type) + ";/opt/VRNLgltv/bin/glimtv %s >/dev/null\n";
 }
@@ -93,12 +103,8 @@ std::string mailcap_line(const char* type) {
 }  // namespace
 
 void GetBookmarkFile(const char* home, const char* lang) {
-  const char* user_home = std::getenv("HOME");
-  if (user_home == nullptr) {
-    errno = 0;
-    Warning("HOME", kMsgEnvNotSet, "environment variable not set");
-    return;
-  }
+  const char* user_home = home_or_warning();
+  if (user_home == nullptr) return;
   const std::string dir = under_home(user_home, ".brovel");
   const std::string bookmarks = dir + "/bookmarks.html";
   if (exists(bookmarks)) return;
@@ -139,12 +145,8 @@ void GetBookmarkFile(const char* home, const char* lang) {
 
 void GetGlimTV() {
   if (!exists(kit::rooted("/var/sadm/pkg/VRNLgltvr"))) return;
-  const char* user_home = std::getenv("HOME");
-  if (user_home == nullptr) {
-    errno = 0;
-    Warning("HOME", kMsgEnvNotSet, "environment variable not set");
-    return;
-  }
+  const char* user_home = home_or_warning();
+  if (user_home == nullptr) return;
   const std::string mailcap = under_home(user_home, ".mailcap");
 
   if (!exists(mailcap)) {
