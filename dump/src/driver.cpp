@@ -173,8 +173,15 @@ void print_member_header(Run& run, const char* path, const Elf_Arhdr* h) {
 // Walks the members of an archive in order; visit(member, header) returns
 // false to stop the walk. False when the walk stopped early, a member header
 // that cannot be read being reported here.
+//
+// libelf reports the normal end of an archive as an error of elf_next
+// ("offset out of range"); when the last member reached the end of the file
+// that error is cleared, so that only a real fault stays pending.
 template <typename Visit>
 bool walk_members(Run& run, int fd, Elf* archive, const char* path, Visit visit) {
+  constexpr off_t kArchiveMagic = 8;  // "!<arch>\n"
+  off_t end = kArchiveMagic;          // of the last member's data
+  bool padded = false;                // members start on even offsets
   Elf_Cmd cmd = ELF_C_READ;
   while (Elf* member = elf_begin(fd, cmd, archive)) {
     Elf_Arhdr* h = elf_getarhdr(member);
@@ -187,9 +194,13 @@ bool walk_members(Run& run, int fd, Elf* archive, const char* path, Visit visit)
       elf_end(member);
       return false;
     }
+    end = static_cast<off_t>(elf_getbase(member)) + static_cast<off_t>(h->ar_size);
+    padded = h->ar_size % 2 != 0;
     cmd = elf_next(member);
     elf_end(member);
   }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && (end == st.st_size || (padded && end + 1 == st.st_size))) elf_errno();
   return true;
 }
 

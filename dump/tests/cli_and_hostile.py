@@ -245,13 +245,34 @@ class CommandLine(Setup):
         self.assertEqual(err, "%s: %s: invalid file type\n" % (DUMP, path("a.c")))
 
     def test_archive_members(self):
-        _, out, _ = run("-f", path("archive.a"))
+        _, out, err = run("-f", path("archive.a"))
         self.assertIn("\n%s[a.o]:\n" % path("archive.a"), out)
         self.assertIn("\n%s[a32.o]:\n" % path("archive.a"), out)
         self.assertEqual(out.count("**** ELF HEADER ****"), 2)
-        _, out, _ = run("-a", path("archive.a"))
+        self.assertEqual(err, "")
+        _, out, err = run("-a", path("archive.a"))
         self.assertNotIn("ELF HEADER", out)
         self.assertEqual(out.count("***ARCHIVE HEADER***"), 1)
+        self.assertEqual(err, "")
+
+    def test_archive_passes_end_without_a_message(self):
+        # The end of the member list is no error, whatever the last member's
+        # size (an odd size ends in a padding byte) and with or without index.
+        with open(path("odd.txt"), "w") as f:
+            f.write("x")
+        build(["ar", "rc", path("odd.a"), path("a.o"), path("odd.txt")])
+        with open(path("empty.a"), "wb") as f:
+            f.write(b"!<arch>\n")
+        odd_member = "%s: %s[odd.txt]: invalid file type\n" % (DUMP, path("odd.a"))
+        cases = [(["-a", "-p"], "indexed.a", ""), (["-g", "-p"], "indexed.a", ""), (["-a", "-g"], "indexed.a", ""),
+                 (["-a", "-p"], "archive.a", ""), (["-a", "-v"], "odd.a", ""), (["-a", "-g"], "odd.a", ""),
+                 (["-a", "-f"], "odd.a", odd_member), (["-a"], "empty.a", "")]
+        for options, name, message in cases:
+            code, out, err = run(*(options + [path(name)]))
+            where = "%s %s" % (" ".join(options), name)
+            self.assertEqual((code, err), (0, message), where)
+            if name != "empty.a" and "-a" in options:
+                self.assertIn("%s[a.o]:\n" % path(name), out, where)
 
     def test_section_header_selection(self):
         _, out, err = run("-h", "-n", ".nothing", path("a.o"))

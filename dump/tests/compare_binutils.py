@@ -457,8 +457,10 @@ class Fixtures(unittest.TestCase):
             t = line.split()
             uid, gid = t[1].split("/")
             theirs.append((t[7], int(uid), int(gid), int(t[2]), " ".join(t[3:7]), int(t[8], 16)))
-        rows = [l for l in dump("-a", "-v", "-p", path).splitlines() if l.startswith("\t")]
-        plain = [l for l in dump("-a", "-p", path).splitlines() if l.startswith("\t")]
+        verbose, terse = run([DUMP, "-a", "-v", "-p", path]), run([DUMP, "-a", "-p", path])
+        self.assertEqual((verbose.stderr, terse.stderr), (b"", b""))
+        rows = [l for l in verbose.stdout.decode().splitlines() if l.startswith("\t")]
+        plain = [l for l in terse.stdout.decode().splitlines() if l.startswith("\t")]
         ours = []
         import datetime
         for verbose, terse in zip(rows, plain):
@@ -476,7 +478,9 @@ class Fixtures(unittest.TestCase):
             t = line.split()
             offsets[int(t[8], 16) - 60] = t[7]
         ours = []
-        for line in dump("-g", "-p", path).splitlines():
+        listing = run([DUMP, "-g", "-p", path])
+        self.assertEqual(listing.stderr, b"")
+        for line in listing.stdout.decode().splitlines():
             t = line.split()
             if len(t) == 2 and re.match(r"^[0-9a-f]{8}$", t[0]):
                 ours.append("%s in %s" % (t[1], offsets[int(t[0], 16)]))
