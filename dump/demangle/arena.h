@@ -16,10 +16,8 @@ class Arena {
  public:
   Arena(char* block, size_t size) : block_(block), size_(size) {}
 
-  void reset() {
-    std::memset(block_, 0, size_);
-    pos_ = 0;
-  }
+  // Every allocation comes zeroed, so the block itself needs no clearing.
+  void reset() { pos_ = 0; }
 
   // Zeroed and aligned for a pointer, whatever the alignment of the block.
   void* allocate(size_t n) {

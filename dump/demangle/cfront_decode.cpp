@@ -26,6 +26,7 @@ constexpr int kMaxComponent = 999;
 constexpr int kInputStackDepth = 200;
 constexpr int kMaxDepth = 64;
 constexpr long kWholeName = 9999;
+static_assert(DEMANGLE_ARENA_SIZE == kMaxArguments * sizeof(dem_arg) + 8192, "the arena holds a full argument list");
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

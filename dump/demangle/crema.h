@@ -91,6 +91,15 @@ struct EntityNode {
   uint8_t quals = 0;
 };
 
+// An argument or template-argument list prints at most this many entries.
+constexpr size_t kMaxListEntries = 300;
+
+// The parser's arena: a full list of builtin types with the printer's
+// scratch array for it, and 8192 bytes more for everything else.  The
+// records are twice their 32-bit size on a 64-bit build, so a fixed 8192
+// bytes would hold half of such a list.
+constexpr size_t kArenaSize = kMaxListEntries * (sizeof(TypeNode) + sizeof(TypeNode*)) + 8192;
+
 // Resets the arena and the lexer, then parses name.  0 when the whole name
 // was accepted (root() is the entity, or nullptr for the special forms),
 // 1 on any failure.

@@ -21,7 +21,7 @@ constexpr int kCharacters = 257;  // the counted token
 constexpr int kMaxDepth = 64;     // nesting of classes, types and entities
 
 struct ParserState {
-  char block[DEMANGLE_ARENA_SIZE];
+  char block[kArenaSize];
   Arena arena{block, sizeof block};
   const char* input = "";
   size_t pos = 0;

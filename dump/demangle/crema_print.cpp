@@ -11,7 +11,6 @@
 namespace demangler::crema {
 namespace {
 
-constexpr size_t kMaxListEntries = 300;
 constexpr int kMaxPrintDepth = 512;
 
 const char* builtin_spelling(char code) {

@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-enum { DEMANGLE_BUFFER_SIZE = 8192, DEMANGLE_ARENA_SIZE = 8192 };
+enum { DEMANGLE_BUFFER_SIZE = 8192 };
 
 /* An argument (or a type) of the cfront scheme. */
 typedef struct dem_arg {
@@ -52,6 +52,11 @@ typedef struct dem_record {
   short slev;              /* scope of a local variable, -1 for none */
   char sc;                 /* 'i' 'd' 'b' 'C' 'S' or 0 */
 } dem_record;
+
+/* The cfront decoder's arena: a full list of 400 arguments, and 8192 bytes
+   more for their texts and classes.  The records are twice their 32-bit
+   size on a 64-bit build, so a fixed 8192 bytes would hold half the list. */
+enum { DEMANGLE_ARENA_SIZE = 400 * sizeof(struct dem_arg) + 8192 };
 
 /* Front: the listing text for one symbol name, or name itself. */
 const char* vorg_demangle(const char* name);

@@ -307,6 +307,40 @@ std::string repeat(const std::string& s, size_t n) {
   return r;
 }
 
+// "(" + n copies of item joined by sep + ")".
+std::string list_text(const std::string& item, const char* sep, size_t n) {
+  std::string r = "(";
+  for (size_t i = 0; i < n; ++i) r += (i ? sep : "") + item;
+  return r + ")";
+}
+
+// The arenas hold the longest lists the two schemes allow, as the front
+// (and so dump -C) demangles them: 300 entries of a "__0" list, 400
+// arguments of a cfront list.  A cfront list beyond that comes back.
+TEST(Arenas, HoldTheListLimitsOfBothSchemes) {
+  const struct {
+    std::string name, text;
+  } cases[] = {
+      {"__0FBa" + repeat("i", 72), "a" + list_text("int", ", ", 72)},
+      {"__0FBa" + repeat("6Elist76Gstring_", 25), "a" + list_text("list<string>", ", ", 25)},
+      {"__0FBa" + repeat("6Elist76Gstring_", 50), "a" + list_text("list<string>", ", ", 50)},
+      {"__0FBa" + repeat("i", 300), "a" + list_text("int", ", ", 300)},
+      {"f__F" + repeat("i", 400), "f" + list_text("int", ",", 400)},
+      {"f__Fi" + repeat("T1", 399), "f" + list_text("int", ",", 400)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 40));
+    EXPECT_EQ(vorg_demangle(c.name.c_str()), c.text);
+  }
+  char arena[DEMANGLE_ARENA_SIZE];
+  dem_record rec;
+  ASSERT_EQ(dem(("f__F" + repeat("Pc", 400)).c_str(), &rec, arena), 0);
+  EXPECT_EQ(rec.type, 5);
+  const std::string too_long = "f__F" + repeat("i", 401);
+  EXPECT_EQ(dem(too_long.c_str(), &rec, arena), -1);
+  EXPECT_EQ(vorg_demangle(too_long.c_str()), too_long.c_str());
+}
+
 // Hostile names: each must come back unchanged (or demangle), never overrun.
 TEST(HostileNames, BothDemanglersStayBounded) {
   const std::string names[] = {
