@@ -100,21 +100,22 @@ void charBlock(Tokens& t, std::vector<CIDChar>& out) {
   }
 }
 
-void codespaceBlock(Tokens& t, std::vector<CodeRange>& out) {
-  const char* bad = "hex string (up to 4 bytes long) expected";
+// One value of a codespacerange block with its string's length.
+struct CodespaceValue {
+  std::uint32_t code;
+  int bytes;
+};
+
+// The values of the codespacerange blocks go into one list, paired into
+// ranges once the whole file is read.
+void codespaceBlock(Tokens& t, std::vector<CodespaceValue>& out) {
   for (;;) {
-    CodeRange r;
-    std::uint32_t* ends[2] = {&r.low, &r.high};
-    for (int i = 0; i < 2; ++i) {
-      const PSScanner::TokenType type = t.next();
-      if (type == PSScanner::EndOfInput) t.fail("endcodespacerange expected", false);
-      if (i == 0 && type == PSScanner::Name && is(t.tok.text, "endcodespacerange")) return;
-      if (type != PSScanner::String || t.tok.text.length() < 1 || t.tok.text.length() > 4)
-        t.fail(bad);
-      *ends[i] = csvalue(t.tok.text);
-      r.bytes = static_cast<int>(t.tok.text.length());
-    }
-    out.push_back(r);
+    const PSScanner::TokenType type = t.next();
+    if (type == PSScanner::EndOfInput) t.fail("endcodespacerange expected", false);
+    if (type == PSScanner::Name && is(t.tok.text, "endcodespacerange")) return;
+    if (type != PSScanner::String || t.tok.text.length() < 1 || t.tok.text.length() > 4)
+      t.fail("hex string (up to 4 bytes long) expected");
+    out.push_back({csvalue(t.tok.text), static_cast<int>(t.tok.text.length())});
   }
 }
 
@@ -167,6 +168,7 @@ void CMap::read(const filename& name) {
     if (!scanner.skipUntilName("begincmap")) t.fail("begincmap expected", false);
     std::vector<string> registry, ordering;
     std::vector<int> supplement;
+    std::vector<CodespaceValue> codespaceValues;
     while (t.next() != PSScanner::EndOfInput) {
       if (t.type() != PSScanner::Name) continue;
       const lstring word = t.tok.text;
@@ -179,7 +181,7 @@ void CMap::read(const filename& name) {
       } else if (before == PSScanner::Integer) {
         if (is(word, "begincodespacerange")) {
           flags |= kCodespace;
-          codespaceBlock(t, codespace);
+          codespaceBlock(t, codespaceValues);
         } else if (is(word, "begincidchar")) {
           flags |= kCIDChar;
           charBlock(t, cidchar);
@@ -199,6 +201,11 @@ void CMap::read(const filename& name) {
     for (std::size_t i = 0; i < registry.size(); ++i)
       CIDSystemInfo.push_back({registry[i], ordering[i], supplement[i]});
     if ((flags & kXUID) && XUID.empty()) t.fail("empty XUID array", false);
+    // The mapping blocks are read entry by entry, so only the codespace
+    // values can be left without a partner.
+    if (codespaceValues.size() % 2 != 0) t.fail("number codespacerange entries is not even", false);
+    for (std::size_t i = 0; i < codespaceValues.size(); i += 2)
+      codespace.push_back({codespaceValues[i].code, codespaceValues[i + 1].code, codespaceValues[i + 1].bytes});
     encoding = getEncoding(CIDSystemInfo.empty() ? CIDSystemInfoRecord() : CIDSystemInfo[0], CMapName);
   } catch (const PSScanner::scanerror& e) {
     throw CMapError{string("scanner error: ") + e.text.c_str(), name, e.line};

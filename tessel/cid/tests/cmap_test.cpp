@@ -78,6 +78,41 @@ TEST_F(CMapTest, ReaderMessages) {
   EXPECT_THROW(missing.read(filename((dir_ + "/none").c_str())), CMapError);
 }
 
+// The checks of the lists once the file is read (line 0, in this order),
+// and how an unfinished mapping entry is reported where it stands.
+TEST_F(CMapTest, ListChecks) {
+  const std::string info = kInfo;  // ends on line 8
+  const std::string codespace = "1 begincodespacerange\n<00> <80> <81>\nendcodespacerange\n";
+  const char* odd = "number codespacerange entries is not even@0";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string expected;
+  } cases[] = {
+      {"three values", info + codespace, odd},
+      {"one value", info + "1 begincodespacerange\n<8140>\nendcodespacerange\n", odd},
+      {"odd over two blocks", info + "1 begincodespacerange\n<00> <80>\nendcodespacerange\n" + codespace, odd},
+      {"even over two blocks", info + "1 begincodespacerange\n<00>\nendcodespacerange\n" + codespace, ""},
+      {"Supplement missing", "begincmap\n/Registry (Adobe) def\n/Ordering (Japan1) def\n", "bad CIDSystemInfo@0"},
+      {"CIDSystemInfo first", info + "/Ordering (B) def\n" + codespace, "bad CIDSystemInfo@0"},
+      {"XUID before codespace", info + "/XUID [] def\n" + codespace, "empty XUID array@0"},
+      {"cidchar without CID", info + "1 begincidchar\n<8140>\nendcidchar\n", "integer expected@11"},
+      {"cidrange of one code", info + "1 begincidrange\n<00>\nendcidrange\n", "string expected@11"},
+      {"cidrange without CID", info + "1 begincidrange\n<00> <1f>\nendcidrange\n", "integer expected@11"},
+      {"notdefrange without CID", info + "1 beginnotdefrange\n<00> <1f>\nendnotdefrange\n",
+       "integer expected@11"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read(c.body), c.expected) << c.what;
+  // The values pair up across blocks.
+  CMap cmap;
+  ASSERT_EQ(read(info + "1 begincodespacerange\n<00>\nendcodespacerange\n" + codespace, &cmap), "");
+  ASSERT_EQ(cmap.codespace.size(), 2u);
+  EXPECT_EQ(cmap.codespace[0].low, 0x00u);
+  EXPECT_EQ(cmap.codespace[0].high, 0x00u);
+  EXPECT_EQ(cmap.codespace[1].low, 0x80u);
+  EXPECT_EQ(cmap.codespace[1].high, 0x81u);
+}
+
 TEST_F(CMapTest, ReadsWhatTheConverterNeeds) {
   CMap cmap;
   ASSERT_EQ(read(std::string(kInfo) +
