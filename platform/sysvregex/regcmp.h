@@ -1,11 +1,12 @@
 /* The System V pattern compiler and matcher, regcmp(3G) and regex(3G).
  *
  * This machine's C library has neither; this is our own stand-in, built on
- * POSIX extended regular expressions. It takes the pattern syntax the
- * callers use (., *, +, [...], ^, $, {m,n}, grouping with parentheses and
- * the (...)$n substring markers, which it accepts and ignores) and reports
- * the first match the way regex does: the end through its result, the start
- * through __loc1. */
+ * POSIX extended regular expressions. It takes the regcmp syntax (., *, +,
+ * [...], ^ at the start, $ at the end, {m,u}, grouping with parentheses and
+ * the (...)$n substring markers, which it accepts and ignores) and nothing
+ * more: | and ? stand for themselves, and a backslash makes any character
+ * stand for itself (\n a newline). It reports the first match the way regex
+ * does: the end through its result, the start through __loc1. */
 #ifndef PLATFORM_SYSVREGEX_REGCMP_H
 #define PLATFORM_SYSVREGEX_REGCMP_H
 

@@ -39,6 +39,55 @@ TEST(RegcmpTest, FirstMatchStartAndEnd) {
   }
 }
 
+// Only the operators of the regcmp syntax are operators: what POSIX adds
+// (| ? and the backslash classes) and ^ $ away from the ends, or a repeat
+// with nothing before it, are ordinary characters.
+TEST(RegcmpTest, OtherCharactersStandForThemselves) {
+  const Case cases[] = {
+      {"a|b", "xa|by", 1, 3},
+      {"a|b", "b", -1, 0},
+      {"ab?", "xab?", 1, 3},
+      {"ab?", "ab", -1, 0},
+      {"(a|b)+", "a|ba|bb", 0, 6},
+      {"a^b", "xa^b", 1, 3},
+      {"a$b", "a$b", 0, 3},
+      {"*a", "b*a", 1, 2},
+      {"^*a", "*a", 0, 2},
+      {"(*a)", "x*a", 1, 2},
+      {"{2}", "a{2}", 1, 3},
+      {"a{x}", "a{x}", 0, 4},
+      {"a}", "a}", 0, 2},
+      {"\\w+", "ab ww", 3, 2},
+      {"\\.", "ab.c", 2, 1},
+      {"\\|", "a|b", 1, 1},
+      {"\\(a\\)", "x(a)", 1, 3},
+      {"a\\nb", "a\nb", 0, 3},
+      {"\\1", "a1", 1, 1},
+      {"[|?]+", "ab?|", 2, 2},
+      {"[]a]+", "x]a", 1, 2},
+      {"[^]a]", "]ab", 2, 1},
+      {"[[:a]+", "x:[a", 1, 3},
+      {"[a-c]{2}", "xbcd", 1, 2},
+      {"(ab)$1+", "abab", 0, 4},
+      {"$", "ab", 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    char* re = regcmp(c.pattern, static_cast<char*>(nullptr));
+    ASSERT_NE(re, nullptr);
+    char* end = regex(re, c.subject);
+    if (c.start < 0) {
+      EXPECT_EQ(end, nullptr);
+    } else {
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(__loc1 - c.subject, c.start);
+      EXPECT_EQ(end - __loc1, c.length);
+    }
+    regrelease(re);
+  }
+  for (const char* bad : {"ab\\", "[ab", "a(b"}) EXPECT_EQ(regcmp(bad, static_cast<char*>(nullptr)), nullptr) << bad;
+}
+
 TEST(RegcmpTest, JoinsArgumentsAndRefusesBadPatterns) {
   char* re = regcmp("[a-", "z]+", static_cast<char*>(nullptr));
   ASSERT_NE(re, nullptr);

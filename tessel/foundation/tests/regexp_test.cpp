@@ -25,6 +25,13 @@ TEST(RegexpTest, FindsFirstMatchAndRefusesBadPatterns) {
   EXPECT_EQ(copy.find("abbc", pos, len), 1);
   EXPECT_EQ(len, 2u);
 
+  // The system's syntax has no alternation: | is a character.
+  Regexp bar("a|b");
+  EXPECT_EQ(bar.find("b", pos, len), 0);
+  EXPECT_EQ(bar.find("xa|b", pos, len), 1);
+  EXPECT_EQ(pos, 1u);
+  EXPECT_EQ(len, 3u);
+
   try {
     Regexp bad("[a-");
     FAIL();
