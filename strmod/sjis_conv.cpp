@@ -212,7 +212,7 @@ int resume(mblk_t** bpp, ReadPartial* partial) {
   }
   mblk_t* nb = ktx::ktxallocb();
   if (!nb) {
-    cmn_err(CE_WARN, "E2S: ktxallocb() failed.\n");
+    cmn_err(CE_WARN, "E2S: ktxallocb() failed.");
     return ktx::kENOMEM;
   }
   nb->b_wptr += convert_char(ch, need, nb->b_wptr);
@@ -244,7 +244,7 @@ int euc2sj(mblk_t** mp, ReadPartial* partial) {
     }
     if (!ktx::make_writable(link)) {
       *partial = saved;
-      cmn_err(CE_WARN, "E2S: ktxallocb() failed.\n");
+      cmn_err(CE_WARN, "E2S: ktxallocb() failed.");
       return ktx::kENOMEM;
     }
     mblk_t* bp = *link;

@@ -121,6 +121,27 @@ TEST_F(Sjistty, SharedBlocksAreCopiedBeforeRewriting) {
   freemsg(other);
 }
 
+// The read side without a block, for a shared block to copy and for a
+// resumed character: one warning, the system's text as it stands.
+TEST_F(Sjistty, ReadSideWithoutABlockWarns) {
+  for (bool resumed : {false, true}) {
+    SCOPED_TRACE(resumed ? "resumed character" : "shared block");
+    if (resumed) up("\xA4");  // a lead byte held for the next message
+    mblk_t* mp = streams::make_message(M_DATA, resumed ? "\xA2" : "\xA4\xA2");
+    mblk_t* other = resumed ? nullptr : dupb(mp);
+    s.clear();
+    streams::console().clear();
+    streams::fail_allocation(1);
+    s.send_up(mp);
+    streams::fail_allocation(0);
+    EXPECT_EQ(s.up_data(), "");
+    ASSERT_EQ(streams::console().size(), 1u);
+    EXPECT_EQ(streams::console()[0].text, "E2S: ktxallocb() failed.");
+    EXPECT_EQ(streams::console()[0].level, CE_WARN);
+    if (other) freemsg(other);
+  }
+}
+
 TEST_F(Sjistty, RawAndCookedSettingsSwitchConversion) {
   for (int cmd : {TCSETS, TCSETSW, TCSETSF}) {
     s.ioctl(cmd, termios_bytes(true));
