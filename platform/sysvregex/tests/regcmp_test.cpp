@@ -13,16 +13,8 @@ struct Case {
   int length;
 };
 
-TEST(RegcmpTest, FirstMatchStartAndEnd) {
-  const Case cases[] = {
-      {"[0-9]+", "ab 12 34", 3, 2},
-      {"[a-z]+", "12 ab", 3, 2},
-      {"^ab", "xab", -1, 0},
-      {"b$", "abb", 2, 1},
-      {"(ab)$0c", "xxabc", 2, 3},
-      {"a{2,3}", "caaaa", 1, 3},
-      {"x", "abc", -1, 0},
-  };
+template <size_t N>
+void expect_first_matches(const Case (&cases)[N]) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     char* re = regcmp(c.pattern, static_cast<char*>(nullptr));
@@ -37,6 +29,19 @@ TEST(RegcmpTest, FirstMatchStartAndEnd) {
     }
     regrelease(re);
   }
+}
+
+TEST(RegcmpTest, FirstMatchStartAndEnd) {
+  const Case cases[] = {
+      {"[0-9]+", "ab 12 34", 3, 2},
+      {"[a-z]+", "12 ab", 3, 2},
+      {"^ab", "xab", -1, 0},
+      {"b$", "abb", 2, 1},
+      {"(ab)$0c", "xxabc", 2, 3},
+      {"a{2,3}", "caaaa", 1, 3},
+      {"x", "abc", -1, 0},
+  };
+  expect_first_matches(cases);
 }
 
 // Only the operators of the regcmp syntax are operators: what POSIX adds
@@ -71,20 +76,7 @@ TEST(RegcmpTest, OtherCharactersStandForThemselves) {
       {"(ab)$1+", "abab", 0, 4},
       {"$", "ab", 2, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pattern);
-    char* re = regcmp(c.pattern, static_cast<char*>(nullptr));
-    ASSERT_NE(re, nullptr);
-    char* end = regex(re, c.subject);
-    if (c.start < 0) {
-      EXPECT_EQ(end, nullptr);
-    } else {
-      ASSERT_NE(end, nullptr);
-      EXPECT_EQ(__loc1 - c.subject, c.start);
-      EXPECT_EQ(end - __loc1, c.length);
-    }
-    regrelease(re);
-  }
+  expect_first_matches(cases);
   for (const char* bad : {"ab\\", "[ab", "a(b"}) EXPECT_EQ(regcmp(bad, static_cast<char*>(nullptr)), nullptr) << bad;
 }
 
