@@ -95,9 +95,9 @@ struct EntityNode {
 constexpr size_t kMaxListEntries = 300;
 
 // The parser's arena: a full list of builtin types with the printer's
-// scratch array for it, and 8192 bytes more for everything else.  The
-// records are twice their 32-bit size on a 64-bit build, so a fixed 8192
-// bytes would hold half of such a list.
+// scratch array for it, and 8192 bytes more for everything else.  A fixed
+// 8192 bytes, with the records of a 64-bit build, ran out after about
+// seventy arguments.
 constexpr size_t kArenaSize = kMaxListEntries * (sizeof(TypeNode) + sizeof(TypeNode*)) + 8192;
 
 // Resets the arena and the lexer, then parses name.  0 when the whole name

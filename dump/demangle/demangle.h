@@ -54,8 +54,8 @@ typedef struct dem_record {
 } dem_record;
 
 /* The cfront decoder's arena: a full list of 400 arguments, and 8192 bytes
-   more for their texts and classes.  The records are twice their 32-bit
-   size on a 64-bit build, so a fixed 8192 bytes would hold half the list. */
+   more for their texts and classes.  A fixed 8192 bytes, with the records
+   of a 64-bit build, ran out after about a hundred arguments. */
 enum { DEMANGLE_ARENA_SIZE = 400 * sizeof(struct dem_arg) + 8192 };
 
 /* Front: the listing text for one symbol name, or name itself. */
