@@ -133,3 +133,17 @@ function(kit_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# kit_exports(<target> <name>...): the dynamic symbol table of a deliverable
+# holds exactly these names (a name may be a glob, as `Java_*`): symbols are
+# hidden at compile time and a version script makes every other one local,
+# the linker's own and those of the static libraries linked in included.
+function(kit_exports target)
+  set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.map")
+  list(JOIN ARGN ";\n    " globals)
+  file(CONFIGURE OUTPUT "${map}" CONTENT "{\n  global:\n    ${globals};\n  local:\n    *;\n};\n")
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+endfunction()

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,21 +284,53 @@ TEST(Environment, DisplayFromTheArguments) {
   EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
 }
 
+bool write_proc(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return ok;
+}
+
+// Shows `scratch` at `target` in a mount namespace of this process alone, so
+// that what the test writes there never reaches the shared staging tree that
+// other tests read. Root needs only the mount namespace; anyone else maps
+// itself to root in a user namespace first.
+bool bind_privately(const std::string& scratch, const std::string& target) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    write_proc("/proc/self/setgroups", "deny");
+    if (!write_proc("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !write_proc("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(scratch.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
 class UserFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::system(("mkdir -p '" + install.path() + "/lib/locale/C/brovel'").c_str());
   }
+  // The package directory shows a scratch directory of this process's own.
+  static bool private_package_dir() {
+    static TempDir scratch;
+    static const bool mounted = bind_privately(scratch.path(), kit::rooted("/var/sadm/pkg"));
+    return mounted;
+  }
   std::string marker() const { return kit::rooted("/var/sadm/pkg/VRNLgltvr"); }
   void set_marker(bool present) {
+    ASSERT_TRUE(private_package_dir()) << "no private mount namespace for the package marker";
     if (present) {
-      std::system(("mkdir -p '" + kit::rooted("/var/sadm/pkg") + "'").c_str());
       write_file(marker(), "");
     } else {
       unlink(marker().c_str());
     }
   }
-  void TearDown() override { set_marker(false); }
+  void TearDown() override { unlink(marker().c_str()); }
   TempDir install;
   TempDir user;
 };

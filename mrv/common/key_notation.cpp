@@ -6,6 +6,24 @@
 
 namespace mrv_keys {
 
+bool read_special_keys(const std::string& line, size_t pos, Notation notation, SpecialKeys* out) {
+  auto skip = [&] {
+    while (pos < line.size() && (line[pos] == '=' || line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  };
+  skip();
+  const ParsedKey first = read_key(line, pos, notation);
+  if (first.error != KeyError::kNone) return false;
+  *out = SpecialKeys();
+  out->first = first.code;
+  if (line.find('=', pos) == std::string::npos) return true;
+  skip();
+  const ParsedKey second = read_key(line, pos, notation);
+  if (second.error != KeyError::kNone) return false;
+  out->second = second.code;
+  out->has_second = true;
+  return true;
+}
+
 void skip_blanks(const std::string& line, size_t& pos) {
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
 }

@@ -28,6 +28,16 @@ struct ParsedKey {
 // have been skipped) and advances `pos` past it.
 ParsedKey read_key(const std::string& line, size_t& pos, Notation notation);
 
+// The keys of a special-key line after its name: "[=] key1 [= key2]", with
+// blanks and '=' skipped before each key; a second key is read only when an
+// '=' follows the first. False when a key is bad (the first, or the second).
+struct SpecialKeys {
+  uint32_t first = 0;
+  uint32_t second = 0;
+  bool has_second = false;
+};
+bool read_special_keys(const std::string& line, size_t pos, Notation notation, SpecialKeys* out);
+
 // Skips blanks (spaces and tabs).
 void skip_blanks(const std::string& line, size_t& pos);
 

@@ -20,7 +20,6 @@
 namespace mrv_ko {
 namespace {
 
-using mrv_keys::KeyError;
 using mrv_keys::Notation;
 
 constexpr size_t kMaxPath = 255;
@@ -65,27 +64,13 @@ int find_cm_on_off_hex(KeyRecord* record, char* label, const std::string& line, 
 
 // The one or two keys of a special-key line, from just after the name.
 int find_special_key(KeyRecord* record, const std::string& line, size_t pos) {
-  auto skip = [&] {
-    while (pos < line.size() && (line[pos] == '=' || line[pos] == ' ' || line[pos] == '\t')) ++pos;
-  };
-  skip();
-  mrv_keys::ParsedKey first = mrv_keys::read_key(line, pos, Notation::kKorean);
-  if (first.error != KeyError::kNone) {
+  mrv_keys::SpecialKeys keys;
+  if (!mrv_keys::read_special_keys(line, pos, Notation::kKorean, &keys)) {
     cm_ERROR("CM keybund error: bad function key", 21);
     return 21;
   }
-  uint32_t key2 = kNoKey;
-  if (line.find('=', pos) != std::string::npos) {
-    skip();
-    mrv_keys::ParsedKey second = mrv_keys::read_key(line, pos, Notation::kKorean);
-    if (second.error != KeyError::kNone) {
-      cm_ERROR("CM keybund error: bad function key", 21);
-      return 21;
-    }
-    key2 = second.code;
-  }
-  record->key1 = first.code;
-  record->key2 = key2;
+  record->key1 = keys.first;
+  record->key2 = keys.has_second ? keys.second : kNoKey;
   record->key3 = 0;
   return 0;
 }

@@ -49,29 +49,14 @@ bool read_entry(KeyRecord* record, std::string* label, const std::string& line, 
 }
 
 bool find_special_key(KeyRecord* record, const std::string& line, size_t pos) {
-  auto skip = [&] {
-    while (pos < line.size() && (line[pos] == '=' || line[pos] == ' ' || line[pos] == '\t')) ++pos;
-  };
-  skip();
-  mrv_keys::ParsedKey first = mrv_keys::read_key(line, pos, mrv_keys::Notation::kChinese);
-  if (first.error != mrv_keys::KeyError::kNone) {
+  mrv_keys::SpecialKeys keys;
+  if (!mrv_keys::read_special_keys(line, pos, mrv_keys::Notation::kChinese, &keys)) {
     cm_message("bad function key");
     return false;
   }
-  if (line.find('=', pos) == std::string::npos) {
-    record->key[0] = first.code;
-    record->key[1] = 0;
-    return true;
-  }
-  skip();
-  mrv_keys::ParsedKey second = mrv_keys::read_key(line, pos, mrv_keys::Notation::kChinese);
-  if (second.error != mrv_keys::KeyError::kNone) {
-    cm_message("bad function key");
-    return false;
-  }
-  record->key[0] = first.code;
-  record->key[1] = second.code;
-  record->key[2] = 0;
+  record->key[0] = keys.first;
+  record->key[1] = keys.second;  // 0 without a second key
+  if (keys.has_second) record->key[2] = 0;
   return true;
 }
 

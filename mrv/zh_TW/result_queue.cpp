@@ -2,6 +2,8 @@
 // ever cut short.
 #include "mrv/zh_TW/result_queue.h"
 
+#include <cstdio>
+
 namespace mrv_zh {
 
 ResultQueue& queue() {
@@ -67,6 +69,15 @@ void ResultQueue::select(const std::vector<std::string>& items) {
   cm_env* r = op(CE_SELECT);
   r->ce_value = static_cast<intptr_t>(items.size());
   r->ce_list = keep_list(items);
+}
+
+void cmq_Print(const cm_env* chain) {
+  for (const cm_env* r = chain; r != nullptr; r = r->next) {
+    const bool has_text =
+        r->ce_op == CE_COMMIT || r->ce_op == CE_SIMPLE_MODE || r->ce_op == CE_RETURN_KEY;
+    const char* text = has_text ? r->ce_string : r->ce_op == CE_INTERM ? r->ce_text : nullptr;
+    std::printf("ce_string %s ce_op %c\n", text != nullptr ? text : "(none)", r->ce_op);
+  }
 }
 
 }  // namespace mrv_zh

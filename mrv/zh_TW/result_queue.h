@@ -44,6 +44,10 @@ class ResultQueue {
 
 ResultQueue& queue();
 
+// Prints a chain on standard output for debugging, one line a record; the
+// method never calls it. Only the operations that carry a text show one.
+void cmq_Print(const cm_env* chain);
+
 }  // namespace mrv_zh
 
 #endif

@@ -64,4 +64,19 @@ void put_show_text(Sink& out, unsigned c, int* column) {
   }
 }
 
+bool copy_postscript_document(ByteInput& in, std::FILE* file, Sink& out) {
+  const int c0 = in.get();
+  const int c1 = c0 == EOF ? EOF : in.get();
+  if (c0 != '%' || c1 != '!') {
+    in.unget(c1);
+    in.unget(c0);
+    return false;
+  }
+  out.puts("%!");
+  char buffer[8192];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.write(buffer, got);
+  return true;
+}
+
 }  // namespace pfont

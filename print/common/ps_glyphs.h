@@ -5,7 +5,9 @@
 #define PRINT_COMMON_PS_GLYPHS_H
 
 #include <cstddef>
+#include <cstdio>
 
+#include "print/common/byte_input.h"
 #include "print/common/sink.h"
 
 namespace pfont {
@@ -22,6 +24,11 @@ void write_glyph_hex(Sink& out, const unsigned char* bitmap, size_t bytes);
 // the next multiple of 8, other control bytes as octal escapes (a raw 0x04
 // would end the job on a serial printer).
 void put_show_text(Sink& out, unsigned c, int* column);
+
+// A document that starts with "%!" is PostScript already and goes to the
+// printer as it is: copies it from `in` (the rest from `file`) and returns
+// true. Otherwise the two bytes read are pushed back and it returns false.
+bool copy_postscript_document(ByteInput& in, std::FILE* file, Sink& out);
 
 }  // namespace pfont
 

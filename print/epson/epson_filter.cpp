@@ -3,10 +3,10 @@
 // 0xA0) or 0x8F (plane 0). Big5: a lead byte 0xA1-0xFE and the byte after.
 #include "print/epson/epson_filter.h"
 
-#include <cstring>
 
 #include "kit/root.h"
 #include "platform/hrv/hrv.h"
+#include "print/common/invoked_name.h"
 
 namespace epson {
 
@@ -27,17 +27,10 @@ int readOr0xFF(std::FILE* in) {
 }  // namespace
 
 EpsonName parseInvokedName(const char* invokedName) {
-  const char* slash = std::strrchr(invokedName, '/');
-  const std::string base = slash ? slash + 1 : invokedName;
+  const pfont::InvokedName parts = pfont::SplitInvokedName(invokedName);
   EpsonName name;
-  const size_t first = base.find('.');
-  name.codeSet = base.substr(0, first);
-  if (first != std::string::npos && first > 0) {
-    const size_t second = base.find('.', first + 1);
-    name.printer = base.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                      : second - first - 1);
-  }
-  if (first == 0) name.codeSet.clear();
+  name.codeSet = parts.first;
+  name.printer = parts.second;
   return name;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kit/root.h"
+#include "print/common/ps_glyphs.h"
 
 namespace penvraps {
 
@@ -94,18 +95,7 @@ void EucFilter::builtinFonts() {
 
 void EucFilter::print_file(std::FILE* file) {
   ByteInput in(file);
-  const int c0 = in.get();
-  const int c1 = c0 == EOF ? EOF : in.get();
-  if (name_.printer == "ps" && c0 == '%' && c1 == '!') {
-    // A PostScript document goes to the printer as it is.
-    out_.puts("%!");
-    char buffer[8192];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out_.write(buffer, got);
-    return;
-  }
-  in.unget(c1);
-  in.unget(c0);
+  if (name_.printer == "ps" && pfont::copy_postscript_document(in, file, out_)) return;
   if (name_.printer == "ps") writer_.open_ps_printer(name_.filter.c_str());
   filter_file(in);
   if (name_.printer == "ps") writer_.close_ps_printer();

@@ -56,16 +56,7 @@ void BitmapWriter::GetCodeInfo(std::FILE* in, size_t fileSize) {
 
 void BitmapWriter::print_file(std::FILE* file, size_t fileSize) {
   pfont::ByteInput peek(file);
-  const int c0 = peek.get();
-  const int c1 = c0 == EOF ? EOF : peek.get();
-  if (c0 == '%' && c1 == '!') {
-    // A PostScript document goes to the printer as it is.
-    out_.puts("%!");
-    char buffer[8192];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out_.write(buffer, got);
-    return;
-  }
+  if (pfont::copy_postscript_document(peek, file, out_)) return;
   open_ps_printer();
   if (!settings_.stdinFlag) {
     std::rewind(file);
@@ -74,8 +65,6 @@ void BitmapWriter::print_file(std::FILE* file, size_t fileSize) {
     pfont::ByteInput in(file);
     filter_file(in);
   } else {
-    peek.unget(c1);
-    peek.unget(c0);
     filter_file(peek);
   }
   close_ps_printer();

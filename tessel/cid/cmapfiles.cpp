@@ -1,12 +1,11 @@
 // Finding CMap files: the cheap header probe for a file's CMap name, the
 // directory scan of a colon-separated list, and the CMaps a CMap uses.
-#include <dirent.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "tessel/cid/cmap.h"
+#include "tessel/foundation/dirscan.h"
 #include "tessel/foundation/file.h"
 #include "tessel/foundation/list.h"
 
@@ -55,23 +54,13 @@ SystemCMapPath::SystemCMapPath(const char* path) {
   SplitColonSeparatedPath(path, &dirs);
   std::unique_ptr<string[]> names(dirs.toArray());
   for (int i = 0; i < dirs.count(); ++i) {
-    DIR* d = opendir(names[i].c_str());
-    if (d == nullptr) continue;
-    try {
-      while (dirent* entry = readdir(d)) {
-        string full(names[i]);
-        if (full.length() > 0 && full(full.length() - 1) != '/') full.append('/');
-        full.append(entry->d_name);
-        const filename candidate(full);
-        string cmapName;
-        if (probeName(candidate, cmapName) != 0) continue;
-        files.push_back(candidate);
-        this->names.push_back(cmapName);
-      }
-    } catch (const file::fileerror&) {
-    } catch (const filename::xfileaccess&) {
-    }
-    closedir(d);
+    ScanDirectory(names[i], [this](const string& path) {
+      const filename candidate(path);
+      string cmapName;
+      if (probeName(candidate, cmapName) != 0) return;
+      files.push_back(candidate);
+      this->names.push_back(cmapName);
+    });
   }
 }
 

@@ -1,7 +1,6 @@
 // The printer-control operations and their PostScript templates.
 #include "tessel/pscontrol/psops.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdarg>
@@ -12,6 +11,7 @@
 
 #include "tessel/drivers/streams.h"
 #include "tessel/foundation/buffer.h"
+#include "tessel/foundation/dirscan.h"
 #include "tessel/foundation/filename.h"
 #include "tessel/foundation/list.h"
 #include "tessel/foundation/version.h"
@@ -315,19 +315,17 @@ namespace {
 // Sends each CMap of one directory that the printer does not list.
 void sendMissingCMaps(RWDataStream* out, const string& password, const string& dir,
                       const string& present, int verbose) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* entry = readdir(d)) {
-    if (entry->d_name[0] == '.') continue;
-    string path = dir + "/" + entry->d_name;
+  ScanDirectory(dir, [&](const string& path) {
+    const char* slash = std::strrchr(path.c_str(), '/');
+    if ((slash != nullptr ? slash[1] : path(0)) == '.') return;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     try {
       file cmap(filename(path), file::readonly);
       string registry(""), ordering(""), supplement(""), name("");
-      if (!GetCMapInfo(cmap, registry, ordering, supplement, name) || name.empty()) continue;
+      if (!GetCMapInfo(cmap, registry, ordering, supplement, name) || name.empty()) return;
       string wanted = string("(") + name.c_str() + ")";
-      if (present.contains(wanted.c_str())) continue;
+      if (present.contains(wanted.c_str())) return;
       if (verbose) {
         std::printf("%s ", name.c_str());
         std::fflush(stdout);
@@ -336,8 +334,7 @@ void sendMissingCMaps(RWDataStream* out, const string& password, const string& d
     } catch (const file::fileerror&) {
       // an unreadable entry is passed over
     }
-  }
-  closedir(d);
+  });
 }
 
 }  // namespace

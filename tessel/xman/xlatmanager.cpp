@@ -1,10 +1,9 @@
 // XlatManager: scans colon-separated directory lists for translation-table
 // files and finds, loads and describes their tables.
-#include <dirent.h>
-
 #include <cstdlib>
 #include <memory>
 
+#include "tessel/foundation/dirscan.h"
 #include "tessel/xman/xlat.h"
 
 namespace tessel {
@@ -21,22 +20,9 @@ const char* const kEncodingNames[] = {
 // Appends the descriptors of one directory's tables. A file or status error
 // (a dangling link, say) ends this directory; what was found stays.
 void scanDirectory(const string& dir, std::vector<XlatDescRecord*>& out) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return;
-  try {
-    while (dirent* entry = readdir(d)) {
-      string full(dir);
-      if (full.length() > 0 && full(full.length() - 1) != '/') full.append('/');
-      full.append(entry->d_name);
-      if (XlatDescRecord* record = ReadXlatDescRecord(filename(full))) out.push_back(record);
-    }
-  } catch (const file::fileerror&) {
-  } catch (const filename::xfileaccess&) {
-  } catch (...) {
-    closedir(d);
-    throw;
-  }
-  closedir(d);
+  ScanDirectory(dir, [&out](const string& path) {
+    if (XlatDescRecord* record = ReadXlatDescRecord(filename(path))) out.push_back(record);
+  });
 }
 
 std::vector<XlatDescRecord*> scanPath(const char* path) {

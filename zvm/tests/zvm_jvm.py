@@ -18,12 +18,15 @@ MISMATCH = "FATAL ERROR in native method: gc policy attribute type mismatch"
 
 def jvm_environment():
     env = dict(os.environ)
+    # The model machine comes first, as the virtual machine's own functions would.
+    preload = [os.environ["KIT_ZVM_MODEL"]]
     runtime = os.environ.get("KIT_ASAN_RUNTIME")
     if runtime:
         # The JVM catches SIGSEGV for its own null checks, and keeps memory
         # to the end by design: ASan must leave both alone.
-        env["LD_PRELOAD"] = runtime
+        preload.insert(0, runtime)
         env["ASAN_OPTIONS"] = "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"
+    env["LD_PRELOAD"] = " ".join(preload)
     return env
 
 

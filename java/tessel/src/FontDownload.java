@@ -42,7 +42,13 @@ public class FontDownload {
         DownloadProperties[] items = new DownloadProperties[args.length - i];
         for (int k = 0; i < args.length; i++, k++) {
             int type = props.GetFileType(args[i]);
-            DownloadProperties item = new DownloadProperties(args[i], type < 0 ? 0 : type);
+            if (type < 0) {
+                // Only what the library can classify can be downloaded.
+                System.err.println("FontDownload: " + args[i]
+                        + ": not a TrueType, Type 1, Type 42 or CID-keyed font, nor a CMap");
+                System.exit(2);
+            }
+            DownloadProperties item = new DownloadProperties(args[i], type);
             item.destination = destination;
             item.encodingID = encoding;
             item.psname = psname;

@@ -10,6 +10,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(__file__))
 import escp  # noqa: E402
 import pcfcheck  # noqa: E402
+from privatedir import PrivateDir  # noqa: E402
 
 STAGE = os.environ["KIT_STAGE_DIR"]
 CNS = os.environ["KIT_TARGET_cns_epson_filter"]
@@ -26,13 +27,15 @@ def check(cond, what):
         failures.append(what)
 
 
-os.makedirs(CONF, exist_ok=True)
+# The filters read their configuration from the staged directory; the test's
+# own files are seen only by the filters it runs.
+conf = PrivateDir(CONF, os.path.join(WORK, "lp-files"))
 # Resident: CNS plane 1 row 0x44 (0x4421-0x447E), plane 2 row 0x21; Big5 0xA440-0xA47E.
-open(os.path.join(CONF, "cns.epson.conf"), "w").write(
-    "# test printer\nACCEPT CODE RANGE:\n0x4421 - 0x447e\nPLANE 2\n0x2121 - 0x217e\n"
-    "FONT FILES:\nPLANE 1\n%s\nPLANE 2\n%s\nPLANE 3\n%s\n" % (MING % 1, MING % 2, MING % 3))
-open(os.path.join(CONF, "big5.epson.conf"), "w").write(
-    "ACCEPT CODE RANGE:\n0xA440 - 0xA47E\nFONT FILES:\nPLANE 1\n%s\nPLANE 2\n%s\n" % (MING % 1, MING % 2))
+CNS_CONF = ("# test printer\nACCEPT CODE RANGE:\n0x4421 - 0x447e\nPLANE 2\n0x2121 - 0x217e\n"
+            "FONT FILES:\nPLANE 1\n%s\nPLANE 2\n%s\nPLANE 3\n%s\n" % (MING % 1, MING % 2, MING % 3))
+conf.write("cns.epson.conf", CNS_CONF)
+conf.write("big5.epson.conf",
+           "ACCEPT CODE RANGE:\n0xA440 - 0xA47E\nFONT FILES:\nPLANE 1\n%s\nPLANE 2\n%s\n" % (MING % 1, MING % 2))
 
 
 def run(program, data, name=None):
@@ -40,7 +43,9 @@ def run(program, data, name=None):
         program_copy = os.path.join(WORK, name)
         shutil.copy(program, program_copy)
         program = program_copy
-    return subprocess.run([program], input=data, capture_output=True, timeout=60)
+    r = subprocess.run(conf.wrapper() + [program], input=data, capture_output=True, timeout=60)
+    assert r.returncode != 99, "no private mount namespace for the configuration"
+    return r
 
 
 def kinds(tokens):
@@ -129,7 +134,7 @@ check(os.path.getsize("epson-sample-page.pbm") > 100, "a sample page for a perso
 r = run(CNS, b"x", name="zh.epson.filter")
 check(r.returncode == 1 and r.stderr == ("Can not open file: %s/zh.epson.conf\n" % CONF).encode(),
       "missing configuration: exit 1")
-shutil.copy(os.path.join(CONF, "cns.epson.conf"), os.path.join(CONF, "cns.lq.conf"))
+conf.write("cns.lq.conf", CNS_CONF)
 r = run(CNS, b"x", name="cns.lq.filter")
 check(r.returncode == 0 and r.stderr == b"Error: lq printer not supported\n" * 2 and r.stdout == b"\x1b\x50x",
       "other printer types: no reset, said at open and close")

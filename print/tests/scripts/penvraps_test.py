@@ -8,6 +8,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import pcfcheck  # noqa: E402
+from privatedir import PrivateDir  # noqa: E402
 
 BINARY = os.environ["KIT_BINARY_DIR"]
 STAGE = os.environ["KIT_STAGE_DIR"]
@@ -22,13 +23,15 @@ def check(cond, what):
         failures.append(what)
 
 
-def run(locale, data, args=(), program=PENVRAPS, gconv=True):
+def run(locale, data, args=(), program=PENVRAPS, gconv=True, wrapper=()):
     env = {"PATH": "/usr/bin:/bin", "LOCPATH": os.path.join(BINARY, "locale")}
     if locale is not None:
         env["LC_ALL"] = locale
     if gconv:
         env["GCONV_PATH"] = os.path.join(STAGE, "usr/ventwin/lib/gconv")
-    return subprocess.run([program, *args], input=data, capture_output=True, env=env, timeout=60)
+    return subprocess.run([*wrapper, program, *args], input=data, capture_output=True, env=env,
+                          timeout=60)
+
 
 
 def page_check(name, locale, text, expected_glyphs):
@@ -121,13 +124,13 @@ r = run("zh_TW", b"".join(codes) + codes[8191] + codes[0])
 check(r.stdout.count(b"} I R } def") == 8194, "8193rd distinct glyph takes the last slot")
 
 # Invoked names and configuration files.
-conf_dir = os.path.join(STAGE, "usr/lib/lp/files")
-os.makedirs(conf_dir, exist_ok=True)
 song = os.path.join(STAGE, "usr/ventwin/lib/locale/zh/X11/fonts/75dpi/song24.pcf.Z")
-open(os.path.join(conf_dir, "penvtest.ps.conf"), "w").write("FONT FILES:\n" + song + "\n")
+conf = PrivateDir(os.path.join(STAGE, "usr/lib/lp/files"), os.path.join(WORK, "lp-files"))
+conf.write("penvtest.ps.conf", "FONT FILES:\n" + song + "\n")
 named = os.path.join(WORK, "penvtest.ps.filter")
 shutil.copy(PENVRAPS, named)
-r = run("C", zh, program=named)
+r = run("C", zh, program=named, wrapper=conf.wrapper())
+check(r.returncode != 99, "private configuration directory mounted")
 check(b"/C14463 { H" in r.stdout and r.stderr == b"", "name.ps.filter reads name.ps.conf")
 r = run("C", zh)
 check(r.stderr == b"no font available\n" and b"C14463" not in r.stdout,

@@ -1,0 +1,33 @@
+"""A directory of the shared staging tree seen privately: programs run in a
+mount namespace of their own in which the directory shows a scratch copy, so
+that what a test writes there never reaches the tests that run beside it."""
+import os
+import shutil
+
+
+class PrivateDir:
+    def __init__(self, target, scratch):
+        """target: the staged directory; scratch: a new directory that starts
+        as a copy of it (or empty when target does not exist)."""
+        self.target = target
+        self.scratch = scratch
+        if os.path.isdir(target):
+            shutil.copytree(target, scratch)
+        else:
+            os.makedirs(scratch)
+
+    def write(self, name, text):
+        with open(os.path.join(self.scratch, name), "w") as out:
+            out.write(text)
+
+    def path(self, name):
+        """The path of a file as the programs see it."""
+        return os.path.join(self.target, name)
+
+    def wrapper(self):
+        """The command prefix that runs a program with the scratch copy in place.
+        A failed mount exits 99 before the program starts."""
+        user = [] if os.geteuid() == 0 else ["--map-root-user"]
+        return ["unshare", "--mount", "--propagation", "private", *user, "--",
+                "sh", "-c", 'mount --bind "$1" "$2" || exit 99; shift 2; exec "$@"', "sh",
+                self.scratch, self.target]

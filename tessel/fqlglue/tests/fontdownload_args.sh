@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The command-line front end refuses a file it cannot classify before it
+# contacts any printer.
+set -u
+java=$KIT_JAVA build=$KIT_BINARY_DIR
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+check() {
+  if [ "$1" = 0 ]; then echo "ok   $2"; passed=$((passed + 1)); else echo "FAIL $2"; failed=$((failed + 1)); fi
+}
+
+# A Type 1 font in an unknown container: 1024 bytes of text that no rule matches.
+font=$work/Courier.t1
+{ printf '%%!FontType1-1.0: Courier\n'; head -c 1100 /dev/zero | tr '\0' 'x'; } > "$font"
+# The printer is named on loopback only; the front end must stop before it connects.
+"$java" -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
+  FontDownload 127.0.0.254 "$font" > "$work/out" 2> "$work/err"
+status=$?
+check $(( status == 2 ? 0 : 1 )) "exit status 2 for an unclassifiable file (got $status)"
+grep -qxF "FontDownload: $font: not a TrueType, Type 1, Type 42 or CID-keyed font, nor a CMap" "$work/err"
+check $? "the file is named in the message"
+! grep -q "Contacting" "$work/out"
+check $? "no printer is contacted"
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
