@@ -169,11 +169,31 @@ TEST(JpAgainstGlibc, JefRoundTripOverJisX0208) {
   }
 }
 
+// Every JIS X 0212 code glibc's EUC-JP knows: through JEF and back it is
+// the same code, unless it has no JEF partner (the geta mark then).
+TEST(JpAgainstGlibc, JefRoundTripOverJisX0212) {
+  const std::string geta = bytes({0x28, 0xA2, 0xAE, 0x29});  // shifted in and out
+  int through = 0;
+  for (unsigned b0 = 0xA1; b0 <= 0xFE; ++b0) {
+    for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
+      const std::string euc = bytes({0x8F, int(b0), int(b1)});
+      if (!icvtest::glibc("UTF-8", "EUC-JP", euc).ok) continue;
+      const icvtest::Whole jef = icvtest::whole("eucJP", "FujitsuJEF-kana-face", euc);
+      ASSERT_EQ(jef.error, 0) << hex(euc);
+      if (jef.out == geta) continue;
+      const icvtest::Whole back = icvtest::whole("FujitsuJEF-kana-face", "eucJP", jef.out);
+      EXPECT_EQ(hex(back.out), hex(euc)) << "JEF " << hex(jef.out);
+      ++through;
+    }
+  }
+  EXPECT_GT(through, 2500);
+}
+
 // The JEF row tables from the join: the reference's telling rows hold.
 // Where the join finds more partners than the reference (jef4j also maps
 // the 1983 changed-glyph forms), the counts are larger: row 0xB0 of JIS X
 // 0212 -> JEF has 33 empty entries against the reference's 42, and JEF row
-// 0x70 holds 58 entries against eight.
+// 0x70 holds 71 entries against eight.
 TEST(JpAgainstGlibc, JefTablesTellingRows) {
   const auto& x0212 = jef_tables::kX0212Rows[0xB0 - jef_tables::kX0212First];
   EXPECT_EQ(x0212[0xA1 - 0xA1], 0x41A1);
@@ -189,7 +209,7 @@ TEST(JpAgainstGlibc, JefTablesTellingRows) {
   EXPECT_EQ(row70[0xA5 - 0xA1], 0xED5D);
   int filled = 0;
   for (auto v : row70) filled += v != 0xFFFF;
-  EXPECT_EQ(filled, 58);
+  EXPECT_EQ(filled, 71);
 }
 
 }  // namespace

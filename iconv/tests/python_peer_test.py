@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The converters through icvconv against Python's own codecs (a second,
 independent peer besides glibc): GBK to Big5 over every GBK code, and
-EUC-JP to JEF to Shift-JIS over every JIS X 0208 cell. The differences that
-follow from building the tables on glibc are listed as rules with reasons;
-anything else fails."""
+EUC-JP to JEF to Shift-JIS over every JIS X 0208 cell. Every GBK code must
+also be what glibc's iconv gives (the tables' source); where Python differs,
+the difference must be one of the listed rules."""
 
 import os
 import subprocess
@@ -33,8 +33,21 @@ def in_eten_rows(code):
     return 0xC6A1 <= value <= 0xC8FE or value >= 0xF9D6
 
 
-# Symbols the glibc join and Python's tables give different Big5 codes, each
-# by its GBK code; the module keeps glibc's (or its own listed) choice.
+def glibc_join(codes):
+    """Each GBK code through glibc's iconv to Unicode and on to BIG5 (the
+    tables' source), or None where BIG5 has no two-byte code for it."""
+    utf8 = subprocess.run(["iconv", "-c", "-f", "GBK", "-t", "UTF-8"], input=b"\n".join(codes) + b"\n",
+                          capture_output=True, timeout=60).stdout
+    big5 = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "BIG5"], input=utf8,
+                          capture_output=True, timeout=60).stdout.split(b"\n")[:-1]
+    assert len(big5) == len(codes)
+    return [b if len(b) == 2 else None for b in big5]
+
+
+# The module's own choice where it leaves the join: FULLWIDTH LOW LINE goes
+# to the low line of Big5's symbol rows, not to glibc's 0xA1C4.
+OWN_CHOICE = {b"\xa3\xdf": b"\xa1\x5a"}
+# Symbols the glibc join and Python's tables give different Big5 codes.
 GBK_SYMBOLS = {
     b"\xa1\xab", b"\xa1\xd1", b"\xa1\xe9", b"\xa1\xea", b"\xa3\xa4", b"\xa3\xaf", b"\xa3\xdc",
     b"\xa3\xdf", b"\xa8\x4d", b"\xa8\x92", b"\xa9\x70", b"\xa9\x85",
@@ -46,19 +59,21 @@ class PythonPeer(unittest.TestCase):
         codes = [bytes([lead, trail]) for lead in range(0x81, 0xFF)
                  for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFF))]
         same = 0
-        for code, mine in zip(codes, lines_through("zh_CN.gbk", "zh_TW-big5", codes)):
+        module = lines_through("zh_CN.gbk", "zh_TW-big5", codes)
+        for code, mine, join in zip(codes, module, glibc_join(codes)):
+            # Every code: glibc's join (or the listed choice), else the substitute.
+            self.assertEqual(mine, OWN_CHOICE.get(code, join or b"__"), code.hex())
             try:
                 peer = code.decode("gbk").encode("big5")
             except UnicodeError:
                 peer = b"__"
             if mine == peer:
                 same += 1
-            elif code in GBK_SYMBOLS:
-                pass
             elif mine == b"__":
-                pass  # Python's big5 has the character, glibc's BIG5 (the tables' source) not
+                # Python's big5 has the character, glibc's BIG5 not.
+                self.assertNotEqual(peer, b"__", code.hex())
             else:
-                self.assertTrue(in_eten_rows(mine) and peer == b"__",
+                self.assertTrue(code in GBK_SYMBOLS or (in_eten_rows(mine) and peer == b"__"),
                                 "%s: module %s, Python %s" % (code.hex(), mine.hex(), peer.hex()))
         self.assertGreater(same, 13000)
 

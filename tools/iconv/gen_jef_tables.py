@@ -6,9 +6,13 @@ from ICU's euc-jp-2007.ucm and JIS X 0208 from glibc EUC-JP.
     gen_jef_tables.py JEF_JSON EUCJP_UCM OUTPUT.h
 
 The JIS X 0212 -> JEF direction leaves out jef4j entries marked oneway,
-decode_only or unmappable; the JEF -> EUC direction leaves out encode_only
-and unmappable ones. Where a code point has several JEF codes, the lowest
-code is the encoding.
+decode_only or unmappable, and JEF codes outside the rows with a table.
+The JEF -> EUC direction leaves out encode_only and unmappable entries and
+decodes a code listed twice by its first entry; a JEF character goes to
+glibc's EUC-JP code (JIS X 0208 or 0212), else to ICU's JIS X 0212 code,
+bytes-to-Unicode lines included (ICU encodes some of those points in its own
+extension rows). Where a code point has several JEF codes, the lowest code
+is the encoding.
 """
 
 import json
@@ -30,8 +34,10 @@ def load_jef(path):
         code = int(e["code"], 16)
         point = int(e["unicode"], 16)
         flags = set(e["options"])
+        # A code listed twice is first its unified ideograph, then its
+        # compatibility ideograph (cjk_ci), which EUC-JP does not have.
         if not flags & {"encode_only", "unmappable"}:
-            decode[code] = point
+            decode.setdefault(code, point)
         if not flags & {"oneway", "decode_only", "unmappable"}:
             if point not in encode or code < encode[point]:
                 encode[point] = code
@@ -43,12 +49,15 @@ def main():
     jef_decode, jef_encode = load_jef(jef_json)
     x0212_decode = {}
     x0212_encode = {}
+    x0212_reverse = {}  # from bytes-to-Unicode lines: ICU encodes these points elsewhere
     for point, code, flag in ucm.read(euc_ucm):
         if len(code) == 3 and code[0] == 0x8F:
             if flag in (0, 3):
                 x0212_decode.setdefault((code[1] << 8) | code[2], point)
             if flag in (0, 1):
                 x0212_encode.setdefault(point, (code[1] << 8) | code[2])
+            if flag == 3:
+                x0212_reverse.setdefault(point, (code[1] << 8) | code[2])
     euc = g.from_unicode("EUC-JP")
 
     # JIS X 0212 (EUC form, rows 0xB0 to 0xED) -> JEF.
@@ -57,7 +66,11 @@ def main():
         row = []
         for second in range(0xA1, 0xFF):
             point = x0212_decode.get((first << 8) | second)
-            row.append(jef_encode.get(point, NONE) if point is not None else NONE)
+            code = jef_encode.get(point, NONE) if point is not None else NONE
+            # JEF rows from 0xA1 up are JIS X 0208 cells and convert back as
+            # such: a JIS X 0212 character that JEF keeps there (a 1978 form,
+            # such as U+4FE0 at B6A2) has no JEF code of its own.
+            row.append(code if JEF_FIRST <= code >> 8 <= JEF_LAST else NONE)
         x0212_rows.append(row)
 
     # JEF rows 0x41 to 0x70 -> JIS X 0208 in EUC form, or JIS X 0212 with the
@@ -69,11 +82,15 @@ def main():
             point = jef_decode.get((first << 8) | second)
             entry = NONE
             if point is not None:
-                out = euc([point])
-                if out and len(out) == 2 and out[0] >= 0xA1 and out[1] >= 0xA1:
+                out = euc([point]) or b""
+                if len(out) == 2 and out[0] >= 0xA1 and out[1] >= 0xA1:
                     entry = (out[0] << 8) | out[1]
+                elif len(out) == 3 and out[0] == 0x8F and out[1] >= 0xA1 and out[2] >= 0xA1:
+                    entry = ((out[1] << 8) | out[2]) & 0xFF7F
                 elif point in x0212_encode:
                     entry = x0212_encode[point] & 0xFF7F
+                elif point in x0212_reverse:
+                    entry = x0212_reverse[point] & 0xFF7F
             row.append(entry)
         jef_rows.append(row)
 

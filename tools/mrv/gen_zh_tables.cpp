@@ -9,8 +9,11 @@
 //
 //   x1, x2, x3  Tsang-chieh (kCangjie): x1 indexes (first letter, last
 //               letter) ranges of x2 (middle-letter codes) and x3 (characters)
-//   x4, x5, x6  phonetic (kMandarin, turned into zhuyin by our own table):
-//               sorted codes in two runs split at entry 1197, offsets, chars
+//   x4, x5, x6  phonetic: every reading of kMandarin (Taiwan's and the
+//               mainland's), kXHC1983 (Xiandai Hanyu Cidian) and kTGHZ2013
+//               (Tongyong Guifan Hanzi Zidian), turned into zhuyin by our own
+//               table: sorted codes in two runs split at entry 1197,
+//               offsets, chars
 //   x71         four-digit telecodes 0..8045 (kTaiwanTelegraph)
 //   x72         '.' telecodes 0..8489: no public source, all empty
 //   x0          symbol codes: our own scheme (below)
@@ -23,7 +26,7 @@
 //
 // Candidates of one key are in CNS order: plane 1 first, then 2, then 3.
 //
-// Usage: gen_zh_tables <kCangjie file> <kMandarin file> <kTaiwanTelegraph file> <outdir>
+// Usage: gen_zh_tables <kCangjie file> <readings file> <kTaiwanTelegraph file> <outdir>
 #include <iconv.h>
 
 #include <algorithm>
@@ -102,6 +105,26 @@ std::map<char32_t, std::string> read_field(const char* path, const char* field) 
     values[static_cast<char32_t>(std::stoul(cp.substr(2), nullptr, 16))] = value;
   }
   return values;
+}
+
+// The readings of every character in the phonetic fields, each once.
+constexpr const char* kReadingFields[] = {"kMandarin", "kXHC1983", "kTGHZ2013"};
+
+std::map<char32_t, std::vector<std::string>> read_readings(const char* path) {
+  std::map<char32_t, std::vector<std::string>> readings;
+  for (const char* field : kReadingFields) {
+    for (const auto& [cp, value] : read_field(path, field)) {
+      std::istringstream words(value);
+      std::string word;
+      // kMandarin lists readings; the dictionaries write "page.entry[,...]:reading".
+      while (words >> word) {
+        std::string reading = word.substr(word.find(':') == std::string::npos ? 0 : word.find(':') + 1);
+        auto& list = readings[cp];
+        if (std::find(list.begin(), list.end(), reading) == list.end()) list.push_back(reading);
+      }
+    }
+  }
+  return readings;
 }
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -231,7 +254,7 @@ int zhuyin_value(const std::string& marked) {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kCangjie-file kMandarin-file kTaiwanTelegraph-file outdir\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kCangjie-file readings-file kTaiwanTelegraph-file outdir\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[4];
@@ -283,17 +306,20 @@ int main(int argc, char** argv) {
   // Phonetic: one list of characters per zhuyin value.
   std::map<int, std::vector<Cns>> phonetic;
   size_t ph_dropped = 0;
-  for (const auto& [cp, readings] : read_field(argv[2], "kMandarin")) {
+  for (const auto& [cp, readings] : read_readings(argv[2])) {
     Cns c = conv.cns(cp);
     if (c.plane == 0) continue;
-    // With two readings the second is the customary one in Taiwan.
-    std::string reading = readings.substr(readings.rfind(' ') == std::string::npos ? 0 : readings.rfind(' ') + 1);
-    int value = zhuyin_value(reading);
-    if (value < 0) {
-      ++ph_dropped;
-      continue;
+    std::vector<int> seen;
+    for (const std::string& reading : readings) {
+      int value = zhuyin_value(reading);
+      if (value < 0) {
+        ++ph_dropped;
+        continue;
+      }
+      if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
+      seen.push_back(value);
+      phonetic[value].push_back(c);
     }
-    phonetic[value].push_back(c);
   }
   std::vector<int> values;
   for (auto& [v, list] : phonetic) {

@@ -33,13 +33,25 @@ def gbk_char(ch):
     return b if len(b) == 2 else None
 
 
+# m17n-db writes a rule ("key" ?c) when it has one candidate and
+# ("key" ("chars" ...)) otherwise, the strings possibly on several lines.
+M17N_RULE = re.compile(r'\("([a-z:]+[0-9]?)"\s+(?:\?(\S)|\(((?:\s*"[^"]*")+)\s*\))\s*\)')
+M17N_RULE_LINE = re.compile(r'^\s*\("[^"]+"\s+\S', re.M)
+
+
 def parse_m17n_map(path):
-    """(key, [characters]) of every ("key" ("chars" ...)) rule, in file order."""
+    """(key, [characters]) of every rule of the map, in file order. Fails
+    when fewer rules parse than the source has rule lines, so that a rule
+    form this reader does not know cannot vanish quietly."""
     text = open(path, encoding="utf-8").read()
-    rule = re.compile(r'\("([a-z:]+[0-9]?)"\s+\(((?:\s*"[^"]*")+)\s*\)\s*\)')
-    for m in rule.finditer(text):
-        chars = "".join(re.findall(r'"([^"]*)"', m.group(2)))
-        yield m.group(1), list(chars)
+    rules = []
+    for m in M17N_RULE.finditer(text):
+        chars = m.group(2) or "".join(re.findall(r'"([^"]*)"', m.group(3)))
+        rules.append((m.group(1), list(chars)))
+    expected = len(M17N_RULE_LINE.findall(text))
+    if len(rules) < expected:
+        sys.exit("gen_tables.py: %s: %d rules read of %d rule lines" % (path, len(rules), expected))
+    return rules
 
 
 INITIALS = {"b": "ㄅ", "p": "ㄆ", "m": "ㄇ", "f": "ㄈ", "d": "ㄉ", "t": "ㄊ", "n": "ㄋ",

@@ -1,6 +1,5 @@
 // The code sets of the translation tables and how their codes are laid
-// out, shared by the table generator and the check that compares every
-// generated table with iconv(3).
+// out, for the table generator.
 #ifndef TOOLS_XLT_CODESETS_H
 #define TOOLS_XLT_CODESETS_H
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using xim::CodeTable;
+using xim::kCodeTableHeaderSize;
 
 std::vector<unsigned char> compile(const std::vector<ximtools::CtEntry>& entries) {
   ximtools::CtSource source;
@@ -165,13 +167,25 @@ TEST(CodeTableLoad, UnsoundFilesAreRefused) {
 }
 
 // Random damage to a real-sized table: the loader either refuses it or
-// yields a table every search stays inside of (the sanitizer build checks).
+// yields a table whose searches return only entries of the typed prefix, and
+// whose candidates are texts of the file's own pool (the sanitizer build
+// checks that nothing reads outside). The undamaged table finds every entry.
 TEST(CodeTableLoad, FuzzedTables) {
   std::vector<ximtools::CtEntry> entries;
   for (int i = 0; i < 200; ++i)
     entries.push_back({std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i * 7919 % 1000),
                        "\xB0" + std::string(1, static_cast<char>(0xA1 + i % 90))});
   const std::vector<unsigned char> good = compile(entries);
+  CodeTable whole = load(good);
+  for (char c = 'a'; c <= 'z'; ++c) {
+    const char key[3] = {c, '1', '\0'};
+    auto [first, last] = search(whole, key);
+    std::multiset<std::string> want, got;
+    for (const auto& e : entries)
+      if (e.key.compare(0, 2, key) == 0) want.insert(e.candidate);
+    for (int i = first; i <= last; ++i) got.insert(whole.candidate(i));
+    EXPECT_EQ(got, want) << key;
+  }
   std::mt19937 rng(20261221);
   int accepted = 0;
   for (int round = 0; round < 3000; ++round) {
@@ -182,10 +196,18 @@ TEST(CodeTableLoad, FuzzedTables) {
     CodeTable t;
     if (t.load_bytes(bytes.data(), bytes.size()) != CodeTable::Load::kOk) continue;
     ++accepted;
+    const std::string file(bytes.begin(), bytes.end());
     for (char c = 0x20; c < 0x7F; ++c) {
-      char key[3] = {c, '1', '\0'};
+      const char key[3] = {c, '1', '\0'};
       auto [first, last] = search(t, key);
-      for (int i = first; i <= last; ++i) ASSERT_NE(t.candidate(i), nullptr);
+      if (first > last) continue;
+      ASSERT_TRUE(first >= 0 && last < t.size()) << first << ".." << last << " of " << t.size();
+      for (int i = first; i <= last; ++i) {
+        ASSERT_EQ(t.first_char(i), c) << "entry " << i;
+        ASSERT_EQ(t.match("1", i), 0) << "entry " << i;
+        ASSERT_NE(file.find(std::string(t.candidate(i)) + '\0', kCodeTableHeaderSize), std::string::npos)
+            << "entry " << i;
+      }
     }
   }
   EXPECT_GT(accepted, 0);

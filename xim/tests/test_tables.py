@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The engines' data and key rules against real things:
 
-  roundtrip  ctcomp and ctdump: every generated table dumps back to its
-             source (stably sorted by key); malformed sources are refused.
+  roundtrip  every staged table, dumped by ctdump, holds exactly what its
+             public source gives, read here: pinyin and zhuyin from m17n-db
+             (zhuyin spelled with libchewing's pinyin table), hanja and kanji from Unihan; ctcomp
+             refuses malformed sources.
   layout     zhytab's key-to-symbol pairs against m17n-db's zhuyin layout.
   symbols    to_Chinese_symbols against Python's gbk codec.
   pelsan     for typed pinyin prefixes, the candidates pelsan pages through
-             are exactly the source entries whose key has that prefix.
+             are exactly m17n-db's candidates of the keys with that prefix.
 """
+import bz2
 import os
 import re
 import subprocess
@@ -17,36 +20,137 @@ import tempfile
 sys.path.insert(0, os.path.dirname(__file__))
 import ximdriver  # noqa: E402
 
-SOURCES = os.environ.get("XIM_TABLE_SOURCES", "")
 STAGE_DATA = os.path.join(os.environ["KIT_STAGE_DIR"], "usr/ventwin/lib/locale/zh.GBK/xim/data")
+M17N = "/usr/share/m17n/"
+UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 
 
 def tool(name):
     return os.environ["KIT_TARGET_" + name]
 
 
-def source_entries(name):
-    entries = []
-    with open(os.path.join(SOURCES, name + ".txt"), "rb") as f:
+def gbk(ch):
+    try:
+        b = ch.encode("gbk")
+    except UnicodeEncodeError:
+        return None
+    return b if len(b) == 2 else None
+
+
+def m17n_rules(name):
+    """(key, characters) of every rule of an m17n-db map, in file order:
+    ("key" ?c) or ("key" ("chars" ...))."""
+    text = open(M17N + name, encoding="utf-8").read()
+    body = text[text.index("\n (map"):text.index("\n(include")]
+    rules = re.findall(r'\("([^"]+)"\s+(?:\?(.)|\(((?:\s*"[^"]*")+)\s*\))\)', body)
+    lines = re.findall(r'^  \("', body, re.M)
+    assert len(rules) == len(lines), "%s: %d rules for %d rule lines" % (name, len(rules), len(lines))
+    return [(k, one or "".join(re.findall(r'"([^"]*)"', many))) for k, one, many in rules]
+
+
+def table(pairs):
+    """key -> GBK candidates in order, without repeats."""
+    out = {}
+    for key, chars in pairs:
+        for ch in chars:
+            code = gbk(ch)
+            if code and code not in out.setdefault(key, []):
+                out[key].append(code)
+    return {k: v for k, v in out.items() if v}
+
+
+def staged(name):
+    dump = subprocess.run([tool("ctdump"), os.path.join(STAGE_DATA, name + ".ct")],
+                          check=True, capture_output=True).stdout
+    out = {}
+    for line in dump.split(b"\n"):
+        if line and not line.startswith(b"%"):
+            key, cand = line.split(b"\t", 1)
+            out.setdefault(key.decode(), []).append(cand)
+    return out
+
+
+def pinyin_source():
+    return table((k, c) for k, c in m17n_rules("zh-py.mim") if k.isalpha())
+
+
+def chewing_spelling():
+    """libchewing's pinyin.tab: pinyin initials and finals -> keys of the
+    standard zhuyin keyboard (m17n-db's and the engine's)."""
+    words = open("/usr/share/libchewing/pinyin.tab", encoding="ascii").read().split()
+    initials = int(words[0])
+    pairs = words[1:1 + 2 * initials], words[2 + 2 * initials:]
+    initials, finals = (dict(zip(p[::2], p[1::2])) for p in pairs)
+    finals.setdefault("yai", "u9")  # the table lacks yai (ㄧㄞ, as in 崖)
+    return initials, finals
+
+
+def zhuyin_keys(syllable, initials, finals):
+    """Keys of a toneless pinyin syllable (v for u:), or None. Standard
+    spelling: i after zh ch sh r z c s is the empty rime, u after j q x is v."""
+    if not set(syllable) & set("aeiouv"):
+        return None  # n, ng, m, hm: no zhuyin spelling on the keyboard
+    for n in (2, 1, 0):
+        initial, rest = syllable[:n], syllable[n:]
+        if n == 0 or (initial in initials and rest):
+            break
+    if n and rest == "i" and initial in ("zh", "ch", "sh", "r", "z", "c", "s"):
+        return initials[initial]
+    if initial in ("j", "q", "x") and rest.startswith("u"):
+        rest = "v" + rest[1:]
+    if rest not in finals:
+        return None
+    return (initials[initial] if n else "") + finals[rest]
+
+
+def zhuyin_source():
+    """The zhuyin table as m17n-db's toned syllables give it: each syllable
+    typed on the zhuyin keyboard (tone keys: space, 6, 3, 4) and keyed by
+    the pinyin the engine computes from those keys. Neutral-tone rules have
+    no key."""
+    initials, finals = chewing_spelling()
+    typed = []
+    for key, chars in m17n_rules("zh-tonepy.mim"):
+        syllable, tone = key[:-1].replace("u:", "v"), key[-1]
+        keys = zhuyin_keys(syllable, initials, finals) if tone in "1234" else None
+        if keys:
+            typed.append((keys + " 634"[int(tone) - 1], chars))
+    out = subprocess.run([tool("ximkeys"), "pinyin"], input="\n".join(t for t, _ in typed) + "\n",
+                         check=True, capture_output=True, text=True).stdout.split("\n")
+    return table((key, chars) for key, (_, chars) in zip(out, typed))
+
+
+def unihan_source(fields):
+    """key -> set of GBK characters: the lower-cased readings of the fields."""
+    out = {}
+    with bz2.open(UNIHAN, "rt", encoding="utf-8") as f:
         for line in f:
-            line = line.rstrip(b"\n")
-            if line and not line.startswith(b"#"):
-                key, cand = line.split(b"\t", 1)
-                entries.append((key, cand))
-    return entries
+            if not line.startswith("U+"):
+                continue
+            cp, field, value = line.rstrip("\n").split("\t")
+            code = gbk(chr(int(cp[2:], 16))) if field in fields else None
+            for reading in value.split() if code else ():
+                key = reading.lower()
+                if key.isascii() and key.isalpha() and len(key) <= 15:
+                    out.setdefault(key, set()).add(code)
+    return out
+
+
+def compare(name, want, got, ordered):
+    if not ordered:
+        got = {k: set(v) for k, v in got.items()}
+    wrong = sorted(k for k in set(want) | set(got) if want.get(k) != got.get(k))
+    if wrong:
+        print("roundtrip %s: %d keys differ from the source, e.g. %s" % (name, len(wrong), wrong[:8]))
+    print("%s: %d keys, %d entries" % (name, len(got), sum(len(v) for v in got.values())))
+    return 1 if wrong else 0
 
 
 def roundtrip():
-    failures = 0
-    for name in ("pinyin", "zhuyin", "hanja", "kanji"):
-        entries = source_entries(name)
-        want = sorted(entries, key=lambda e: (e[0][:1], e[0][1:]))  # stable: equal keys keep order
-        dump = subprocess.run([tool("ctdump"), os.path.join(STAGE_DATA, name + ".ct")],
-                              check=True, capture_output=True).stdout
-        got = [tuple(l.split(b"\t", 1)) for l in dump.split(b"\n") if l and not l.startswith(b"%")]
-        if got != want:
-            print("roundtrip %s: dump differs from source (%d vs %d entries)" % (name, len(got), len(want)))
-            failures += 1
+    failures = compare("pinyin", pinyin_source(), staged("pinyin"), True)
+    failures += compare("zhuyin", zhuyin_source(), staged("zhuyin"), True)
+    failures += compare("hanja", unihan_source({"kKorean"}), staged("hanja"), False)
+    failures += compare("kanji", unihan_source({"kJapaneseOn", "kJapaneseKun"}), staged("kanji"), False)
     with tempfile.TemporaryDirectory() as tmp:
         src, out = os.path.join(tmp, "t.txt"), os.path.join(tmp, "t.ct")
         for bad in (b"ma\n", b"\tx\n", b"m a\tx\n", b"%preedit a toolongtext\n", b"ma\t\n"):
@@ -107,10 +211,10 @@ def symbols():
 
 
 def pelsan():
-    entries = source_entries("pinyin")
+    source = pinyin_source()
     failures = 0
-    for prefix in ("ma", "zhu", "shuang", "x", "lv", "ang"):
-        matching = [c for k, c in entries if k.startswith(prefix.encode())]
+    for prefix in ("ma", "zhu", "shuang", "x", "lv", "ang", "dia", "en", "m"):
+        matching = [c for k, cands in source.items() if k.startswith(prefix) for c in cands]
         want = set(matching)
         presses = len(matching) // 5 + 3
         script = "open\ncreate s0\nset s0 sc_henkan_mode 1\nkey s0 F2\ntype s0 %s\n" % prefix

@@ -4,17 +4,19 @@ stand-in, with independent data sets of the same input methods:
   - ibus-table-cangjie3 for Tsang-chieh and ibus-table-quick-classic for
     Chien-I (candidate sets),
   - ibus-table-cns11643 for the CNS code of each character (through Neima),
-  - m17n-db's zh-zhuyin for ChuYin candidate sets.
+  - libchewing's dictionary for ChuYin: the single characters it offers for
+    each syllable, typed on its standard keyboard (the ChuYin layout).
 Everything is restricted to what CNS 11643 planes 1 to 3 hold, the only
 planes the method's tables reach.  The data sets follow other sources, so
 a share of variant codes and readings is expected: the shares are printed,
-and each comparison must agree above its floor.
+and each comparison must agree above its floor (recall and precision).
 
 The ibus tables are taken from their Debian packages with apt-get download
 and dpkg-deb -x (installing them would pull in all of ibus).
 
 Usage: peers.py HOST METHOD_DIR LOCALE_DIR WORK_DIR
 """
+import ctypes
 import os
 import random
 import re
@@ -26,7 +28,9 @@ import tempfile
 HOST, METHOD, LOCALES, WORK = sys.argv[1:5]
 PACKAGES = ["ibus-table-cangjie3", "ibus-table-quick-classic", "ibus-table-cns11643"]
 TABLES = os.path.join(WORK, "root", "usr", "share", "ibus-table", "tables")
-M17N_ZHUYIN = "/usr/share/m17n/zh-zhuyin.mim"
+# The standard zhuyin keyboard: initials, medials, finals, tone keys.
+INITIAL_KEYS, MEDIAL_KEYS, FINAL_KEYS = "1qaz2wsxedcrfv5tgbyhn", "ujm", "8ik,9ol.0p;/-"
+TONE_KEYS = " 6347"
 RECORD = re.compile(r'"((?:[^"\\]|\\.)*)" \[([0-9a-f ]*)\]')
 
 
@@ -55,14 +59,16 @@ def cns_planes_1_to_3(chars):
     return keep
 
 
-def run_host(samples, method_key, finish):
-    """Types each key sequence; returns the candidates offered for each."""
+def run_host(samples, method_key, finish, pages=0):
+    """Types each key sequence (and turns the given number of pages);
+    returns the candidates offered for each."""
     lines = ["open", f"put 0 key {method_key}"]
     for i, keys in enumerate(samples):
         lines.append(f"echo sample {i}")
         lines.append(f"type 0 {keys}")
         if finish(keys):
             lines.append("put 0 key SPC")
+        lines += ["put 0 key ^F"] * pages
         lines += ["put 0 key ESC", "put 0 cmon", f"put 0 key {method_key}"]
     with tempfile.NamedTemporaryFile("w", suffix=".script", delete=False) as f:
         f.write("\n".join(lines) + "\n")
@@ -106,6 +112,50 @@ def compare(title, samples, expected, got, floor):
     return recall >= floor and precision >= floor
 
 
+def chewing_syllables():
+    """Syllable keys (tone 1 typed as space) -> the single characters
+    libchewing's dictionary offers for that syllable alone."""
+    lib = ctypes.CDLL("libchewing.so.3")
+    lib.chewing_new.restype = ctypes.c_void_p
+    for name in ("chewing_handle_Space", "chewing_cand_open", "chewing_cand_close",
+                 "chewing_cand_TotalChoice", "chewing_clean_preedit_buf",
+                 "chewing_clean_bopomofo_buf", "chewing_buffer_Len"):
+        getattr(lib, name).argtypes = [ctypes.c_void_p]
+    lib.chewing_handle_Default.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.chewing_cand_string_by_index_static.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.chewing_cand_string_by_index_static.restype = ctypes.c_char_p
+    ctx = lib.chewing_new()
+    found = {}
+    for i in [""] + list(INITIAL_KEYS):
+        for m in [""] + list(MEDIAL_KEYS):
+            for f in [""] + list(FINAL_KEYS):
+                for t in TONE_KEYS if i or m or f else ():
+                    lib.chewing_clean_preedit_buf(ctx)
+                    lib.chewing_clean_bopomofo_buf(ctx)
+                    for k in i + m + f + t:
+                        if k == " ":
+                            lib.chewing_handle_Space(ctx)
+                        else:
+                            lib.chewing_handle_Default(ctx, ord(k))
+                    if lib.chewing_buffer_Len(ctx) != 1:
+                        continue  # not a syllable of the dictionary
+                    lib.chewing_cand_open(ctx)
+                    chars = {lib.chewing_cand_string_by_index_static(ctx, n).decode()
+                             for n in range(lib.chewing_cand_TotalChoice(ctx))}
+                    lib.chewing_cand_close(ctx)
+                    found[i + m + f + t] = {c for c in chars if len(c) == 1}
+    return found
+
+
+def compare_pairs(title, theirs, ours, recall_floor, precision_floor):
+    common = len(theirs & ours)
+    recall, precision = common / len(theirs), common / len(ours)
+    print(f"{title}: {len(theirs)} (character, syllable) pairs theirs, {len(ours)} ours, "
+          f"{common} shared: {recall:.1%} of theirs, {precision:.1%} of ours, "
+          f"{len({k for _, k in ours})} syllables ours")
+    return recall >= recall_floor and precision >= precision_floor
+
+
 def main():
     fetch_tables()
     rng = random.Random(4711)
@@ -146,21 +196,23 @@ def main():
     expected = [{p} for _, p in rows]
     ok &= compare("CNS codes against cns11643", samples, expected, got, 0.95)
 
-    # ChuYin: m17n's zhuyin candidates of whole syllables with a tone key.
-    text = open(M17N_ZHUYIN, encoding="utf-8").read()
-    entries = {}
-    for m in re.finditer(r'\("([0-9a-z,./;-]{1,4})"\s+(?:\?(\S)\)|\(((?:"[^"]*"\s*)+)\)\))', text):
-        keys, single, group = m.group(1), m.group(2), m.group(3)
-        chars = set(single) if single else set("".join(re.findall(r'"([^"]*)"', group)))
-        if keys[-1] in "3467":
-            entries.setdefault(keys, set()).update(chars)
-    allowed = cns_planes_1_to_3(set().union(*entries.values()))
-    samples = rng.sample(sorted(entries), min(300, len(entries)))
-    expected = [entries[k] & allowed for k in samples]
-    got = run_host(samples, "F10", lambda k: False)
-    keep = [i for i, e in enumerate(expected) if e]
-    ok &= compare("ChuYin against m17n zh-zhuyin", [samples[i] for i in keep],
-                  [expected[i] for i in keep], [got[i] for i in keep], 0.5)
+    # ChuYin: libchewing's single characters of every syllable, against what
+    # the method offers for the same keys over all pages (a tone-1 syllable
+    # ends with SPC), over the characters both hold.
+    samples = [i + m + f + t for i in [""] + list(INITIAL_KEYS) for m in [""] + list(MEDIAL_KEYS)
+               for f in [""] + list(FINAL_KEYS) for t in TONE_KEYS if i or m or f]
+    got = run_host([k.rstrip() for k in samples], "F10", lambda k: k[-1] not in TONE_KEYS, pages=30)
+    ours = {(c, k) for k, found in zip(samples, got) for c in found}
+    theirs = {(c, k) for k, chars in chewing_syllables().items() for c in chars}
+    both = cns_planes_1_to_3({c for c, _ in theirs}) & {c for c, _ in ours}
+    ok &= compare_pairs("ChuYin against libchewing", {p for p in theirs if p[0] in both},
+                        {p for p in ours if p[0] in both}, 0.67, 0.85)
+    # Characters with several readings, each under every one of them.
+    for pair in (("長", "t;6"), ("場", "t;6"), ("長", "5;3"), ("都", "2. "), ("都", "2j "),
+                 ("行", "c;6"), ("行", "vu/6")):
+        if pair not in ours:
+            print("ChuYin: %s missing under %r" % pair)
+            ok = False
 
     print("1 passed, 0 failed" if ok else "0 passed, 1 failed")
     return 0 if ok else 1

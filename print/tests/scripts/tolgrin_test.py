@@ -1,8 +1,10 @@
 """End-to-end tests of tolgrin, reached through penvraps in a GBK locale as
 the print service does: Ghostscript renders every document, bitmap glyphs
 match the GBK font pixel for pixel, outline glyphs overlap FreeType's
-raster of the same glyph, and the start-up guard needs a running penvraps."""
+raster of the same glyph, every typeface has its own outline for each
+printable ASCII character, and the start-up guard needs a running penvraps."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -98,6 +100,16 @@ for letter, face in [("S", "songti"), ("F", "fangsongti"), ("K", "kaiti"), ("H",
     overlap = len(ours & theirs) / max(1, len(ours | theirs))
 
     check(overlap >= OVERLAP_THRESHOLD, "outline %s: overlap with FreeType %.3f" % (face, overlap))
+
+# Every typeface draws the 94 printable ASCII characters, each from an
+# outline of its own (a face without them draws one box for all).
+ascii_line = write("ascii.txt", bytes(range(0x21, 0x7F)) + b"\n")
+for letter, face in [("S", "songti"), ("F", "fangsongti"), ("K", "kaiti"), ("H", "heiti")]:
+    page = penvraps(["-t", letter, ascii_line]).stdout.decode("ascii", "replace")
+    # Each glyph: "x y H <path> K", the path in the glyph's own units.
+    paths = re.findall(r"-?[\d.]+ -?[\d.]+ H (.*?) K", page)
+    check(len(paths) == 94 and len(set(paths)) == 94,
+          "outline %s: %d ASCII glyphs, %d distinct outlines" % (face, len(paths), len(set(paths))))
 
 # Option errors print the usage and end with status 0.
 r = penvraps(["-B", "-t", "K"])
