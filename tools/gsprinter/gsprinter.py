@@ -113,7 +113,6 @@ class Printer:
                 except OSError:
                     pass
 
-            conn.settimeout(FLUSH_SECONDS)
             feeder = threading.Thread(target=feed, daemon=True)
             feeder.start()
             errors = gs.stderr.read()
@@ -124,6 +123,11 @@ class Printer:
                 except OSError:
                     pass
             feeder.join(timeout=FLUSH_SECONDS)
+            try:
+                conn.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            feeder.join(timeout=5)
             conn.close()
             with open(os.path.join(job_dir, "stderr.txt"), "wb") as log:
                 log.write(errors)

@@ -27,6 +27,7 @@ URW = "/usr/share/fonts/type1/urw-base35"
 CMAPS = "/usr/share/poppler/cMap"
 SCRATCH = tempfile.mkdtemp(prefix="natives-", dir=os.path.join(BUILD, "tessel", "fqlglue", "tests"))
 TMPDIR = os.path.join(SCRATCH, "tmp")  # TMP of the JVM: conversions leave nothing here
+os.makedirs(TMPDIR)
 
 
 def check(*args, password="0", timeout=300):
@@ -69,7 +70,6 @@ class OnGhostscript(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        os.makedirs(TMPDIR, exist_ok=True)
         cls.listener = subprocess.Popen(
             [sys.executable, os.path.join(SOURCE, "tools", "gsprinter", "gsprinter.py"),
              "--sandbox", os.path.join(SCRATCH, "plain" if cls.PLAIN else "gs")]
@@ -184,17 +184,6 @@ class OnGhostscript(unittest.TestCase):
         self.assertEqual(len(out["dialog"]), 6)
         self.assertEqual(out["dialog"][1::2], ["<isCMap true, tables true>"] * 3)
 
-    def test_cmap_manager(self):
-        japan = CMAPS + "/Adobe-Japan1"
-        out = check("cmaps", japan)
-        self.assertEqual(out["count"], out["files"])
-        self.assertEqual(int(out["count"][0]), len(os.listdir(japan)))
-        self.assertEqual(out["env"], [""])
-        text = os.path.join(SCRATCH, "notes.txt")
-        open(text, "w").write("no CMap\n")
-        out = check("iscmap", japan + "/RKSJ-H", japan + "/RKSJ-H", text, "")
-        self.assertEqual(out["iscmap"], ["true RKSJ-H", "true RKSJ-H", "false ", "false "])
-
     def test_disk_destination_without_disks(self):
         pfa = renamed_pfa(os.path.join(URW, "NimbusMonoPS-Regular.t1"), "KitNatives-Mono")
         out = check("download", self.address, "0", "", pfa + ",1,dest=2")
@@ -211,6 +200,21 @@ class OnGhostscript(unittest.TestCase):
         self.assertTrue(out["result"][0].startswith("+"))
         self.assertEqual(out["dialog"], ["Contacting the printer...", "Reading the printer's fonts..."])
         self.assertEqual(check("fontlist", self.address)["result"], ["+"])
+
+
+class OnNoPrinter(unittest.TestCase):
+    """The natives that do not talk to a printer."""
+
+    def test_cmap_manager(self):
+        japan = CMAPS + "/Adobe-Japan1"
+        out = check("cmaps", japan)
+        self.assertEqual(out["count"], out["files"])
+        self.assertEqual(int(out["count"][0]), len(os.listdir(japan)))
+        self.assertEqual(out["env"], [""])
+        text = os.path.join(SCRATCH, "notes.txt")
+        open(text, "w").write("no CMap\n")
+        out = check("iscmap", japan + "/RKSJ-H", japan + "/RKSJ-H", text, "")
+        self.assertEqual(out["iscmap"], ["true RKSJ-H", "true RKSJ-H", "false ", "false "])
 
     def test_local_natives(self):
         self.assertEqual(check("filetype", DEJAVU)["type"], ["0"])

@@ -61,6 +61,8 @@ class ScriptedPrinter:
                 if PROBE in data:
                     reply += b"sane!"
                 if self.silent:
+                    if reply:
+                        conn.sendall(reply)
                     continue
                 tokens = TOKEN.findall(received)
                 for token in tokens[answered:]:
