@@ -85,7 +85,7 @@ const char* TT2CIDErrorText(int code) {
 }
 
 int TrueType2CID(TrueTypeFont& font, CMap& cmap, XlatManager* manager, std::FILE* out,
-                 int allowBig, int verbose) {
+                 int allowBig, int verbose, const char* cmapPath) {
   try {
     const ByteView head = font.GetTableView(ttTagOf("head"));
     const ByteView cmapTable = font.GetTableView(ttTagOf("cmap"));
@@ -103,7 +103,7 @@ int TrueType2CID(TrueTypeFont& font, CMap& cmap, XlatManager* manager, std::FILE
     progress(verbose, "Processing CMap file...\n");
     CMap merged;
     try {
-      merged = cmap.withParents(std::getenv("FQL_CMAPPATH"));
+      merged = cmap.withParents(cmapPath);
     } catch (const CMapError&) {
       throw TT2CIDError{3};
     }

@@ -27,9 +27,10 @@ const char* TT2CIDErrorText(int code);
 
 // Writes the resource and returns 0; raises TT2CIDError. A CMap that uses
 // another (usecmap) is merged with it, found beside the CMap's file or in
-// the directories of "FQL_CMAPPATH". verbose writes progress to stderr.
+// the directories of cmapPath (colon-separated; null or empty: none).
+// verbose writes progress to stderr.
 int TrueType2CID(TrueTypeFont& font, CMap& cmap, XlatManager* manager, std::FILE* out,
-                 int allowBig, int verbose);
+                 int allowBig, int verbose, const char* cmapPath = nullptr);
 
 }  // namespace tessel
 

@@ -48,6 +48,8 @@ void PrinterNetwork::closeSocket(int fd) { ::close(fd); }
 
 void PrinterNetwork::sleepSeconds(unsigned seconds) { ::sleep(seconds); }
 
+std::chrono::steady_clock::time_point PrinterNetwork::now() { return std::chrono::steady_clock::now(); }
+
 PrinterNetwork& PrinterNetwork::system() {
   static PrinterNetwork real;
   return real;

@@ -1,11 +1,13 @@
 // The system calls of the printer channel behind one seam: name lookup,
-// sockets and sleeping. Production code uses PrinterNetwork::system(); tests
+// sockets, sleeping and the clock. Production code uses PrinterNetwork::system(); tests
 // hand the channel a replacement that injects faults.
 #ifndef TESSEL_DRIVERS_NETWORK_H
 #define TESSEL_DRIVERS_NETWORK_H
 
 #include <netinet/in.h>
 #include <sys/types.h>
+
+#include <chrono>
 
 namespace tessel {
 
@@ -26,6 +28,8 @@ class PrinterNetwork {
   virtual ssize_t receiveBytes(int fd, void* data, size_t length, int timeoutSeconds);
   virtual void closeSocket(int fd);
   virtual void sleepSeconds(unsigned seconds);
+  // A monotonic clock.
+  virtual std::chrono::steady_clock::time_point now();
 
   static PrinterNetwork& system();
 };

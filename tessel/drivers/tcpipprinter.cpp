@@ -136,16 +136,30 @@ void TCPIPPrinter::ProbeCtrlD() {
   connect();
 }
 
+void TCPIPPrinter::startAnswer() {
+  answerOpen_ = true;
+  answerBytes_ = 0;
+  answerStart_ = net_.now();
+}
+
 // One block from the socket into the receive buffer; 0 ends the input.
+// Each wait is cut to what is left of the answer's time.
 int TCPIPPrinter::receiveBlock() {
   bytesInBuffer_ = 0;
   if (inputEnded_) return 0;
+  if (!answerOpen_) startAnswer();
   ssize_t got;
+  bool cut;
   do {
+    auto used = std::chrono::duration_cast<std::chrono::seconds>(net_.now() - answerStart_).count();
+    long left = kAnswerLimitSeconds - static_cast<long>(used);
+    if (left <= 0) throw streamError(7, "the printer's answer takes too long");
+    cut = left < kReadTimeoutSeconds;
     got = net_.receiveBytes(socket_, buffer_.get(), static_cast<size_t>(bufferSize_),
-                            kReadTimeoutSeconds);
+                            cut ? static_cast<int>(left) : kReadTimeoutSeconds);
   } while (got < 0 && errno == EINTR);
   if (got < 0) {
+    if (errno == ETIMEDOUT && cut) throw streamError(7, "the printer's answer takes too long");
     if (errno == ETIMEDOUT) throw streamError(7, "timed out reading from the printer socket");
     throw streamError(7, "error reading from the printer socket");
   }
@@ -153,6 +167,8 @@ int TCPIPPrinter::receiveBlock() {
     inputEnded_ = 1;
     return 0;
   }
+  if (got > kAnswerLimitBytes - answerBytes_) throw streamError(7, "the printer's answer is too long");
+  answerBytes_ += got;
   return static_cast<int>(got);
 }
 
@@ -200,6 +216,7 @@ int TCPIPPrinter::ReadPrim(int advance) {
 
 void TCPIPPrinter::write(unsigned char byte) {
   if (endOfJob_) throw streamError(6, "no data can be written after EOF");
+  answerOpen_ = false;
   for (;;) {
     if (net_.sendBytes(socket_, &byte, 1) == 1) return;
     if (errno != EINTR) throw streamError(5, "error writing to the socket");
@@ -208,6 +225,7 @@ void TCPIPPrinter::write(unsigned char byte) {
 
 void TCPIPPrinter::write(const unsigned char* data, unsigned length) {
   if (endOfJob_) throw streamError(6, "no data can be written after EOF");
+  answerOpen_ = false;
   unsigned sent = 0;
   while (sent < length) {
     ssize_t n = net_.sendBytes(socket_, data + sent, length - sent);

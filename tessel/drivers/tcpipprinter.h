@@ -8,6 +8,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +27,13 @@ class TCPIPPrinter : public RWDataStream {
   static constexpr int kBufferSize = 1000;
   // How long a read waits for a silent printer before it fails.
   static constexpr int kReadTimeoutSeconds = 60;
+  // The bounds of one answer, everything read after the last write: a
+  // printer that streams without end fails with error 7 as a silent one
+  // does. The largest answer, the properties query, holds a line per font
+  // (some 50 bytes); 16 MiB is room for hundreds of thousands of fonts, and
+  // five minutes for a slow disk's font files.
+  static constexpr long kAnswerLimitBytes = 16L << 20;
+  static constexpr int kAnswerLimitSeconds = 300;
 
   TCPIPPrinter(const char* name, int port, int attempts,
                PrinterNetwork& network = PrinterNetwork::system());
@@ -59,6 +67,7 @@ class TCPIPPrinter : public RWDataStream {
   int NextBlockCtrlD();
   int NextBlockNoCtrlD();
   int receiveBlock();
+  void startAnswer();
   int ReadPrim(int advance);
   void closeSocket();
 
@@ -75,6 +84,10 @@ class TCPIPPrinter : public RWDataStream {
   int bufferSize_ = kBufferSize;
   int bytesInBuffer_ = 0;
   int markerProgress_ = 0;
+  // The answer being read: open from the first read after a write.
+  bool answerOpen_ = false;
+  long answerBytes_ = 0;
+  std::chrono::steady_clock::time_point answerStart_{};
 };
 
 }  // namespace tessel

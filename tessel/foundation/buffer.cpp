@@ -1,4 +1,4 @@
-// buffer: growth with a fixed step under a hard maximum.
+// buffer: geometric growth under a hard maximum.
 #include "tessel/foundation/buffer.h"
 
 #include <cstring>
@@ -48,11 +48,20 @@ unsigned char buffer::operator()(unsigned i) const {
   return data_[i];
 }
 
+// The size after the next growth: at least doubled, so that filling a buffer
+// costs time linear in its length, but never by less than growby; when
+// doubling would pass maxsize, the plain step is taken if it fits. Written
+// so that nothing can wrap around.
+unsigned buffer::nextSize() const {
+  unsigned room = maxsize_ - size_;
+  if (growby_ > room) throw maxsizereached{maxsize_};
+  unsigned step = size_ > growby_ && size_ <= room ? size_ : growby_;
+  return size_ + step;
+}
+
 void buffer::append(unsigned char byte) {
   if (len_ == size_) {
-    // size + growby > maxsize, written so that it cannot wrap around.
-    if (growby_ > maxsize_ - size_) throw maxsizereached{maxsize_};
-    unsigned grown = size_ + growby_;
+    unsigned grown = nextSize();
     unsigned char* p = allocate(grown);
     std::memcpy(p, data_, len_);
     delete[] data_;

@@ -1,4 +1,5 @@
-// buffer: a growable byte array with a fixed growth step and a hard maximum.
+// buffer: a growable byte array that grows geometrically (by at least its
+// growth step) under a hard maximum.
 #ifndef TESSEL_FOUNDATION_BUFFER_H
 #define TESSEL_FOUNDATION_BUFFER_H
 
@@ -27,8 +28,9 @@ class buffer {
   buffer& assign(const buffer& other);
 
   unsigned char operator()(unsigned i) const;
-  // Grows by growby when full; growth past maxsize throws maxsizereached and
-  // leaves the buffer as it was.
+  // Grows when full, by its size or by growby if that is more; when the
+  // doubled size would pass maxsize, by growby alone. Growth past maxsize
+  // throws maxsizereached and leaves the buffer as it was.
   void append(unsigned char byte);
   void append(const unsigned char* p, unsigned n);
   void reset();
@@ -40,6 +42,8 @@ class buffer {
   unsigned maxsize() const { return maxsize_; }
 
  private:
+  unsigned nextSize() const;
+
   unsigned char* data_;
   unsigned len_;
   unsigned size_;

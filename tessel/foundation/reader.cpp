@@ -2,6 +2,7 @@
 #include "tessel/foundation/reader.h"
 
 #include <new>
+#include <vector>
 
 namespace tessel {
 
@@ -95,11 +96,10 @@ linereader& linereader::assign(const linereader& other) {
   return *this;
 }
 
+// The line collects in a growing byte array and becomes a string once, so a
+// long line costs time linear in its length.
 string linereader::readline() {
-  const unsigned chunkSize = 1024;
-  char chunk[chunkSize];
-  unsigned used = 0;
-  string result;
+  std::vector<char> line;
   for (;;) {
     int c = nextchar(1);
     if (c == -1) break;
@@ -112,14 +112,10 @@ string linereader::readline() {
       ++line_;
       break;
     }
-    if (used == chunkSize) {
-      result.append(string(used, chunk));
-      used = 0;
-    }
-    chunk[used++] = static_cast<char>(c);  // a NUL becomes 0x02 when appended
+    line.push_back(static_cast<char>(c));
   }
-  if (used > 0) result.append(string(used, chunk));
-  return result;
+  // The counted constructor turns a NUL byte into 0x02.
+  return string(static_cast<unsigned>(line.size()), line.data());
 }
 
 }  // namespace tessel

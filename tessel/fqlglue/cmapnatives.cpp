@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tessel/cid/cmap.h"
 #include "tessel/fqlglue/fqlstate.h"
@@ -31,17 +32,17 @@ const SystemCMapPath& cmapsOf(const std::string& searchPath) {
   return *scmap;
 }
 
-template <typename Text>
-jobjectArray stringArray(JNIEnv* env, jsize n, Text text) {
+jobjectArray stringArray(JNIEnv* env, const std::vector<std::string>& texts) {
   jclass stringClass = env->FindClass("java/lang/String");
   if (!stringClass) return nullptr;
   jstring empty = env->NewStringUTF("");
+  jsize n = static_cast<jsize>(texts.size());
   jobjectArray out = env->NewObjectArray(n, stringClass, empty);
   env->DeleteLocalRef(stringClass);
   if (empty) env->DeleteLocalRef(empty);
   if (!out) return nullptr;
   for (jsize i = 0; i < n; ++i) {
-    jstring value = newJavaString(env, text(i));
+    jstring value = newJavaString(env, texts[static_cast<size_t>(i)]);
     if (!value) return out;  // out of memory: the rest stays ""
     env->SetObjectArrayElement(out, i, value);
     env->DeleteLocalRef(value);
@@ -49,9 +50,25 @@ jobjectArray stringArray(JNIEnv* env, jsize n, Text text) {
   return out;
 }
 
+// The names (or the files) of a search path's CMaps, copied under the lock
+// so that the Java array is built without it.
+template <typename Text>
+std::vector<std::string> listOf(const std::string& searchPath, Text text) {
+  std::lock_guard<std::mutex> lock(resourceLock());
+  std::vector<std::string> out;
+  try {
+    const SystemCMapPath& cmaps = cmapsOf(searchPath);
+    for (int i = 0; i < cmaps.count(); ++i) out.push_back(text(cmaps, static_cast<size_t>(i)));
+  } catch (...) {
+    out.clear();
+  }
+  return out;
+}
+
 // The CMap name of a file, "" when it is none (or cannot be read).
 std::string cmapNameOf(const std::string& file) {
   if (file.empty()) return std::string();
+  std::lock_guard<std::mutex> lock(resourceLock());
   if (file == filecache) return cmapcache;
   filecache.clear();
   cmapcache.clear();
@@ -71,29 +88,17 @@ extern "C" {
 
 JNIEXPORT jobjectArray JNICALL Java_CMapManager_GetCMapsPrim(JNIEnv* env, jobject, jstring searchPath) {
   JavaText text(env, searchPath);
-  std::lock_guard<std::mutex> lock(resourceLock());
-  try {
-    const SystemCMapPath& cmaps = cmapsOf(text.c_str());
-    return stringArray(env, cmaps.count(), [&](jsize i) {
-      return std::string(cmaps.names[static_cast<size_t>(i)].c_str());
-    });
-  } catch (...) {
-    return stringArray(env, 0, [](jsize) { return std::string(); });
-  }
+  return stringArray(env, listOf(text.c_str(), [](const SystemCMapPath& cmaps, size_t i) {
+                       return std::string(cmaps.names[i].c_str());
+                     }));
 }
 
 JNIEXPORT jobjectArray JNICALL Java_CMapManager_GetCMapFilesPrim(JNIEnv* env, jobject,
                                                                  jstring searchPath) {
   JavaText text(env, searchPath);
-  std::lock_guard<std::mutex> lock(resourceLock());
-  try {
-    const SystemCMapPath& cmaps = cmapsOf(text.c_str());
-    return stringArray(env, cmaps.count(), [&](jsize i) {
-      return std::string(cmaps.files[static_cast<size_t>(i)].full().c_str());
-    });
-  } catch (...) {
-    return stringArray(env, 0, [](jsize) { return std::string(); });
-  }
+  return stringArray(env, listOf(text.c_str(), [](const SystemCMapPath& cmaps, size_t i) {
+                       return std::string(cmaps.files[i].full().c_str());
+                     }));
 }
 
 JNIEXPORT jstring JNICALL Java_CMapManager_GetEnvCMapPath(JNIEnv* env, jobject) {
@@ -103,13 +108,11 @@ JNIEXPORT jstring JNICALL Java_CMapManager_GetEnvCMapPath(JNIEnv* env, jobject) 
 
 JNIEXPORT jboolean JNICALL Java_CMapManager_isCMap(JNIEnv* env, jobject, jstring file) {
   JavaText text(env, file);
-  std::lock_guard<std::mutex> lock(resourceLock());
   return cmapNameOf(text.c_str()).empty() ? JNI_FALSE : JNI_TRUE;
 }
 
 JNIEXPORT jstring JNICALL Java_CMapManager_GetCMapName(JNIEnv* env, jobject, jstring file) {
   JavaText text(env, file);
-  std::lock_guard<std::mutex> lock(resourceLock());
   return newJavaString(env, cmapNameOf(text.c_str()));
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "tessel/cid/cidfont.h"
 #include "tessel/cid/cmap.h"
 #include "tessel/foundation/filename.h"
+#include "tessel/fqlglue/fqlstate.h"
 #include "tessel/truetype/truetype.h"
 #include "tessel/tt2ps/type42.h"
 #include "tessel/xman/xlat.h"
@@ -51,7 +53,10 @@ OutputFile openOutput(const TemporaryOutput& out) {
 void convertToType42(const char* path, int encoding, const char* name, TemporaryOutput& out) {
   TrueTypeFont font(path);
   OutputFile output = openOutput(out);
-  TrueType2Type42(font, encoding, xman, output.get(), 0, name && *name ? name : nullptr);
+  {
+    std::lock_guard<std::mutex> lock(resourceLock());  // xman may be replaced meanwhile
+    TrueType2Type42(font, encoding, xman, output.get(), 0, name && *name ? name : nullptr);
+  }
   if (std::fflush(output.get()) != 0) throw kNoTemporaryFile;
 }
 
@@ -63,13 +68,17 @@ CIDConversionError fromCMapError(const CMapError& e) {
 
 }  // namespace
 
-void convertToCID(const char* path, const char* cmapPath, TemporaryOutput& out) {
+void convertToCID(const char* path, const char* cmapPath, const char* searchPath,
+                  TemporaryOutput& out) {
   TrueTypeFont font(path);
   CMap cmap;
   try {
     cmap.read(filename(cmapPath));
     OutputFile output = openOutput(out);
-    TrueType2CID(font, cmap, xman, output.get(), 0, 0);
+    {
+      std::lock_guard<std::mutex> lock(resourceLock());  // xman may be replaced meanwhile
+      TrueType2CID(font, cmap, xman, output.get(), 0, 0, searchPath);
+    }
     if (std::fflush(output.get()) != 0) throw kNoTemporaryFile;
   } catch (const CMapError& e) {
     throw fromCMapError(e);

@@ -37,9 +37,12 @@ struct CIDConversionError {
 
 // Each writes the converted font into out; the converters' own errors (plain
 // ints of the font loader, TT2T42Error) pass on; the CID
-// converter's come as CIDConversionError.
+// converter's come as CIDConversionError. A CMap that uses another finds it
+// beside its own file or in the directories of searchPath, the download's
+// CMap search path.
 void convertToType42(const char* path, int encoding, const char* name, TemporaryOutput& out);
-void convertToCID(const char* path, const char* cmapPath, TemporaryOutput& out);
+void convertToCID(const char* path, const char* cmapPath, const char* searchPath,
+                  TemporaryOutput& out);
 
 }  // namespace tessel
 

@@ -13,7 +13,6 @@
 #include "tessel/drivers/tcpipprinter.h"
 #include "tessel/foundation/filename.h"
 #include "tessel/fqlglue/conversion.h"
-#include "tessel/fqlglue/fqlstate.h"
 #include "tessel/fqlglue/javacalls.h"
 #include "tessel/fqlglue/jnitext.h"
 #include "tessel/fqlglue/natives.h"
@@ -236,8 +235,6 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
 
     messages.show(t[1]);
     TCPIPPrinter p(printerName.c_str(), kPrinterPort, kConnectAttempts);
-    // Conversions read the shared translation tables and CMap caches.
-    std::lock_guard<std::mutex> lock(resourceLock());
 
     for (jsize i = 0; i < n; ++i) {
       jobject element = env->GetObjectArrayElement(items, i);
@@ -273,7 +270,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
             messages.show(t[19] + item.cmapfile);
             try {
               TemporaryOutput out;
-              convertToCID(path, item.cmapfile.c_str(), out);
+              convertToCID(path, item.cmapfile.c_str(), searchPath.c_str(), out);
               sent = DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks,
                                       item.destination, /*cidFont=*/true);
               if (sent == Sent::Yes)

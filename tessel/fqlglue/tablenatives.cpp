@@ -75,9 +75,9 @@ JNIEXPORT void JNICALL Java_XlatManager_setpath(JNIEnv* env, jobject, jstring di
 }
 
 JNIEXPORT jstring JNICALL Java_XlatManager_getXStr(JNIEnv* env, jobject) {
-  std::lock_guard<std::mutex> lock(resourceLock());
   std::string text = "[\n]\n";
   try {
+    std::lock_guard<std::mutex> lock(resourceLock());
     buffer out(2048, 2048, static_cast<unsigned>(-1));
     appendBytes(out, "[\n");
     int n = xman ? xman->countTables() : 0;

@@ -24,10 +24,13 @@ namespace {
 
 // startjob's boolean is tested: a refused password raises an error on the
 // printer instead of silently turning a permanent job into a temporary one.
-const char exitserver[] = "true %s startjob not {errordict /invalidaccess get exec} if ";
-const char initdisk[] =
-    "true %s startjob not {errordict /invalidaccess get exec} if "
-    "statusdict begin 0 1 initializedisk end";
+// The error procedure expects the offending object on the operand stack;
+// called on an empty stack it fails itself and never reaches the installed
+// handler that prints the end marker.
+#define KIT_STARTJOB "true %s startjob not {/startjob errordict /invalidaccess get exec} if "
+const char exitserver[] = KIT_STARTJOB;
+const char initdisk[] = KIT_STARTJOB "statusdict begin 0 1 initializedisk end";
+#undef KIT_STARTJOB
 const char resetTemplate[] =
     "languagelevel 2 lt {serverdict begin %s exitserver} {true %s startjob pop} ifelse "
     "systemdict /quit get exec";

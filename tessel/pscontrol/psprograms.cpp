@@ -8,6 +8,9 @@ namespace tessel {
 // level, Type 42 and CID support, memory, free VM, the writable disks
 // (count, size, free), the page count; then the fonts in memory, the font
 // files on the devices, the CIDFont and the CMap resources; then "###".
+// Each step that an interpreter may lack (device parameters, the "%*%"
+// pattern of all devices, the resource categories) is guarded, so that the
+// answer always ends with "###".
 const char PSproperties[] = R"PS(
 /qp$s 1024 string def
 /pq {dup type /stringtype eq {print} {//qp$s cvs print} ifelse} bind def
@@ -59,7 +62,7 @@ FontDirectory {
      dup 1 4 -1 roll putinterval dup dup length 1 sub (%) putinterval}
     {pop ()} ifelse} {pop ()} ifelse
 } bind def
-(%*%fonts/*) {
+{(%*%fonts/*) {
   dup (fonts/) search {pop pop} {} ifelse
   /qp$name exch 256 string copy def
   /qp$file exch 256 string copy def
@@ -73,7 +76,7 @@ FontDirectory {
       {{qp$name cvn /Font resourcestatus {pop 0 eq {9} {8} ifelse} {11} ifelse} stopped {11} if}
       {10} ifelse} ifelse pq
   (\)]\n) print
-} 128 string filenameforall
+} 128 string filenameforall} qp$try
 ea
 sa {(*) {pp} 128 string /CIDFont resourceforall} qp$try ea
 sa {(*) {pp} 128 string /CMap resourceforall} qp$try ea

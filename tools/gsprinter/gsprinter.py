@@ -4,9 +4,16 @@
 Listens on ADDRESS:PORT; each connection is one job, piped into a fresh
 Ghostscript running jobserver.ps inside a sandbox directory (its fonts/ and
 Resource/ trees; file access is limited to it). The printer answers what the
-job prints; an error prints the job's handler output and closes the
-connection. Jobs that a correct startjob made permanent are kept and replayed
-at every later start. Pages go to SANDBOX/jobs/<n>/page-<k>.<ext>.
+job prints; an error prints the job's handler output and ends the job: the
+printer closes its side of the connection and reads the rest of the job
+without running it. Jobs that a correct startjob made permanent are kept and
+replayed at every later start. Pages go to SANDBOX/jobs/<n>/page-<k>.<ext>.
+
+With --plain it behaves as plain Ghostscript behind a network port does:
+device patterns "%*%name" are not understood, and after a job's error the
+connection stays open while the rest of the job is read and thrown away,
+until the client closes it; the client sees the end of the answer only
+through what the job's error handler prints.
 
 Prints "ready ADDRESS" on standard output once it listens; ends on SIGTERM.
 With --address auto it takes the first free address from 127.0.0.100 on, so
@@ -25,6 +32,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ACCEPTED = b"%%[ kit: startjob accepted ]%%"
+# How long the rest of a job is read after the interpreter ended, at most.
+FLUSH_SECONDS = 120
 
 
 class Printer:
@@ -65,6 +74,7 @@ class Printer:
             "-sGenericResourceDir=" + self.sandbox + "/Resource/",
             "-sKitPassword=" + self.args.password,
             "-sKitPermanent=" + permanent,
+        ] + (["-dKitPlain"] if self.args.plain else []) + [
             os.path.join(HERE, "jobserver.ps"),
         ]
 
@@ -79,15 +89,24 @@ class Printer:
                                   stderr=subprocess.PIPE)
 
             def feed():
+                # Once the interpreter has ended (an error ends the job), the
+                # rest of the job is read and dropped, so that the client's
+                # writes do not fail and nothing it sent resets the connection.
+                running = True
                 try:
                     while True:
                         data = conn.recv(65536)
                         if not data:
                             break
+                        if not running:
+                            continue
                         transcript.append(data)
-                        gs.stdin.write(data)
-                        gs.stdin.flush()
-                except (OSError, ValueError):
+                        try:
+                            gs.stdin.write(data)
+                            gs.stdin.flush()
+                        except (OSError, ValueError):
+                            running = False
+                except OSError:
                     pass
                 try:
                     gs.stdin.close()
@@ -98,12 +117,18 @@ class Printer:
             feeder.start()
             errors = gs.stderr.read()
             gs.wait()
+            if not self.args.plain:
+                try:
+                    conn.shutdown(socket.SHUT_WR)
+                except OSError:
+                    pass
+            feeder.join(timeout=FLUSH_SECONDS)
             try:
                 conn.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
-            conn.close()
             feeder.join(timeout=5)
+            conn.close()
             with open(os.path.join(job_dir, "stderr.txt"), "wb") as log:
                 log.write(errors)
             if ACCEPTED in errors:
@@ -127,6 +152,8 @@ def main():
     parser.add_argument("--device", default="txtwrite")
     parser.add_argument("--extension", default="txt")
     parser.add_argument("--resolution", type=int, default=72)
+    parser.add_argument("--plain", action="store_true",
+                        help="plain Ghostscript: no %%*%% patterns, the connection kept open after an error")
     args = parser.parse_args()
 
     printer = Printer(args)

@@ -1,7 +1,9 @@
 // Drives the natives of libtessel for the end-to-end tests: each command
 // runs one native and prints what came back (results, dialog lines, status
-// lines), one item a line, for the test script to check.
+// lines), one item a line, for the test script to check. The printer's
+// password is the property "password" (default 0).
 import java.util.Arrays;
+import java.util.concurrent.CountDownLatch;
 
 public class NativesCheck {
     static void print(String label, Object value) {
@@ -32,8 +34,33 @@ public class NativesCheck {
         return p;
     }
 
-    public static void main(String[] args) {
+    // A dialog whose every line calls a CMap and a table native on the
+    // download's own thread, as a front end's dialog may.
+    static class CallingDialog extends ProgressMonitorDialog {
+        final String cmap;
+        CallingDialog(String cmap) { this.cmap = cmap; }
+        @Override
+        public void setMessageNL(String text) {
+            super.setMessageNL(text);
+            lines.add("<isCMap " + new CMapManager().isCMap(cmap) + ", tables "
+                      + (new XlatManager().getXStr().length() > 4) + ">");
+        }
+    }
+
+    static DownloadProperties[] items(String[] args, int first) {
+        DownloadProperties[] items = new DownloadProperties[args.length - first];
+        for (int i = first; i < args.length; i++) items[i - first] = item(args[i]);
+        return items;
+    }
+
+    static void useTables() {
+        XlatManager x = new XlatManager();
+        x.setpath(System.getProperty("tables", x.GetPlatformDefaultPath()));
+    }
+
+    public static void main(String[] args) throws InterruptedException {
         PrinterProperties props = new PrinterProperties();
+        String password = System.getProperty("password", "0");
         String cmd = args[0];
         switch (cmd) {
             case "query": {
@@ -45,16 +72,44 @@ public class NativesCheck {
             case "download": {
                 // download PRINTER DISKS CMAPPATH ITEM...
                 props.numdisks = Integer.parseInt(args[2]);
-                DownloadProperties[] items = new DownloadProperties[args.length - 4];
-                for (int i = 4; i < args.length; i++) items[i - 4] = item(args[i]);
                 ProgressMonitorDialog d = new ProgressMonitorDialog();
-                XlatManager x = new XlatManager();
-                x.setpath(System.getProperty("tables", x.GetPlatformDefaultPath()));
-                print("result", props.Download(args[1], "0", items, args[3], d));
+                useTables();
+                print("result", props.Download(args[1], password, items(args, 4), args[3], d));
                 printDialog(d);
                 print("keepOpen", d.keepOpenCalls);
                 print("progress", props.DownloadProgress());
                 break;
+            }
+            case "calling": {
+                // calling PRINTER CMAP ITEM...: the dialog calls natives back
+                CallingDialog d = new CallingDialog(args[2]);
+                useTables();
+                print("result", props.Download(args[1], password, items(args, 3), "", d));
+                printDialog(d);
+                break;
+            }
+            case "busy": {
+                // busy PRINTER CMAP ITEM...: while the download waits for a
+                // silent printer, this thread uses the CMap and table natives
+                CountDownLatch sending = new CountDownLatch(1);
+                ProgressMonitorDialog d = new ProgressMonitorDialog() {
+                    @Override
+                    public void setMessageNL(String text) {
+                        super.setMessageNL(text);
+                        if (text.startsWith("Downloading")) sending.countDown();
+                    }
+                };
+                useTables();
+                Thread download = new Thread(() -> props.Download(args[1], password, items(args, 3), "", d));
+                download.setDaemon(true);
+                download.start();
+                sending.await();
+                print("iscmap", new CMapManager().isCMap(args[2]));
+                print("cmaps", new CMapManager().GetCMapsPrim(new java.io.File(args[2]).getParent()).length > 0);
+                print("tables", new XlatManager().getXStr().length() > 4);
+                print("downloading", download.isAlive());
+                System.out.flush();
+                System.exit(0);
             }
             case "removefonts": {
                 // removefonts PRINTER where:name...
@@ -64,7 +119,7 @@ public class NativesCheck {
                     fonts[i - 2] = new FontInfo(Integer.parseInt(wn[0]), wn[1]);
                 }
                 ProgressMonitorDialog d = new ProgressMonitorDialog();
-                print("result", props.RemoveFonts(args[1], "0", fonts, d));
+                print("result", props.RemoveFonts(args[1], password, fonts, d));
                 printDialog(d);
                 break;
             }

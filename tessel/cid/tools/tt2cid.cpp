@@ -5,7 +5,9 @@
 //   tt2cid --read cmap [output]                 read a CMap and write it back
 //   tt2cid --counts cmap                        name, encoding and entry counts
 //   tt2cid --list path                          the CMaps of a directory list
+// A used CMap (usecmap) is looked up beside the CMap and in FQL_CMAPPATH.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
       std::perror(argv[3]);
       return 1;
     }
-    TrueType2CID(font, cmap, &manager, out, 0, 0);
+    TrueType2CID(font, cmap, &manager, out, 0, 0, std::getenv("FQL_CMAPPATH"));
     if (std::fclose(out) != 0) return 1;
   } catch (int code) {
     std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[1], TrueTypeFont::message(code));

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,14 @@ class ScriptedNetwork : public PrinterNetwork {
   int connects = 0;
   std::vector<unsigned> sleeps;
   std::string sent;
+  // Once the blocks are used up: this block again and again (a printer that
+  // never ends its answer), each read taking readTime on the clock; the
+  // peer closes after giveUpAfter reads, so a missing bound cannot hang.
+  std::string endless;
+  std::chrono::seconds readTime{0};
+  long giveUpAfter = 100000;
+  std::chrono::steady_clock::time_point clock{};
+  std::vector<int> timeouts;
 
   bool lookup(const char*, in_addr*) override { return false; }
   int openSocket() override { return 100; }
@@ -178,7 +187,13 @@ class ScriptedNetwork : public PrinterNetwork {
     sent.append(static_cast<const char*>(data), length);
     return static_cast<ssize_t>(length);
   }
-  ssize_t receiveBytes(int, void* data, size_t length, int) override {
+  ssize_t receiveBytes(int, void* data, size_t length, int timeout) override {
+    timeouts.push_back(timeout);
+    clock += readTime;
+    if (blocks.empty() && !endless.empty()) {
+      if (static_cast<long>(timeouts.size()) > giveUpAfter) return 0;
+      blocks.push_back(endless);
+    }
     if (blocks.empty()) {
       errno = ETIMEDOUT;
       return -1;
@@ -195,7 +210,18 @@ class ScriptedNetwork : public PrinterNetwork {
   }
   void closeSocket(int) override {}
   void sleepSeconds(unsigned s) override { sleeps.push_back(s); }
+  std::chrono::steady_clock::time_point now() override { return clock; }
 };
+
+// Reads until the end or an error; the error's code, 0 at the end.
+int readToFailure(TCPIPPrinter& p, long& bytes) {
+  try {
+    for (bytes = 0; p.read() >= 0;) ++bytes;
+  } catch (const BasicDataStream::error& e) {
+    return e.code;
+  }
+  return 0;
+}
 
 TEST(ChannelTest, MarkerSplitAcrossBlocksEndsTheAnswer) {
   ScriptedNetwork net;
@@ -221,6 +247,34 @@ TEST(ChannelTest, SilentPrinterTimesOut) {
   } catch (const BasicDataStream::error& e) {
     EXPECT_EQ(e.code, 7);
   }
+}
+
+TEST(ChannelTest, AnEndlessAnswerFailsPastItsSize) {
+  ScriptedNetwork net;
+  net.endless = std::string(1000, 'x');
+  TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+  long bytes = 0;
+  EXPECT_EQ(readToFailure(p, bytes), 7);
+  EXPECT_EQ(bytes, TCPIPPrinter::kAnswerLimitBytes / 1000 * 1000);  // the blocks within the bound
+  // A new request starts a new answer.
+  tessel::writeText(p, "next\n");
+  EXPECT_EQ(p.read(), 'x');
+}
+
+TEST(ChannelTest, AnAnswerThatTricklesFailsPastItsTime) {
+  ScriptedNetwork net;
+  net.endless = "x";
+  net.readTime = std::chrono::seconds(7);
+  TCPIPPrinter p(0, "10.1.2.3", 9100, 5, net);
+  long bytes = 0;
+  EXPECT_EQ(readToFailure(p, bytes), 7);
+  const long reads = TCPIPPrinter::kAnswerLimitSeconds / 7 + 1;  // the last one passes the bound
+  EXPECT_EQ(bytes, reads);
+  // No wait reaches past the answer's time.
+  ASSERT_EQ(net.timeouts.size(), static_cast<size_t>(reads));
+  for (size_t i = 0; i < net.timeouts.size(); ++i)
+    EXPECT_LE(net.timeouts[i], TCPIPPrinter::kAnswerLimitSeconds - 7 * static_cast<long>(i)) << i;
+  EXPECT_EQ(net.timeouts.front(), TCPIPPrinter::kReadTimeoutSeconds);
 }
 
 TEST(ChannelTest, ConnectionFailures) {

@@ -30,6 +30,7 @@ TEST(Buffer, GrowthStopsAtTheMaximum) {
       {65536, 0, 65536, 65536, 32768, 65536, 65536},
       {10, 5, 12, 10, 5, 12, 10},  // growth is not cut down to the maximum
       {10, 5, 20, 10, 5, 20, 20},
+      {10, 5, 25, 10, 5, 25, 25},  // doubling would pass the maximum, the step fits
       {3, 0, 0, 3, 2, 3, 3},
   };
   for (const Case& c : cases) {
@@ -45,6 +46,24 @@ TEST(Buffer, GrowthStopsAtTheMaximum) {
   }
 }
 
+// Filling a buffer must cost time linear in its length: it grows at least
+// by its own size, and never by less than its step.
+TEST(Buffer, GrowthIsGeometric) {
+  struct Case {
+    unsigned init, grow, bytes, size;
+  } cases[] = {
+      {2048, 2048, (1u << 20) + 1, 2u << 20},  // printer answers
+      {1000, 80, 40001, 64000},                 // notice lines
+      {4, 100, 105, 208},                       // a step above the size, then doubling
+  };
+  for (const Case& c : cases) {
+    buffer b(c.init, c.grow, static_cast<unsigned>(-1));
+    for (unsigned i = 0; i < c.bytes; ++i) b.append(static_cast<unsigned char>(i));
+    EXPECT_EQ(b.size(), c.size) << c.init << "+" << c.grow;
+    EXPECT_EQ(b(c.bytes - 1), static_cast<unsigned char>(c.bytes - 1));
+  }
+}
+
 TEST(Buffer, UnlimitedGrowthNearTheTopOfTheRangeDoesNotWrap) {
   buffer b(16, 0xFFFFFFF8u, 0xFFFFFFFFu);
   unsigned thrown = 0;
@@ -57,7 +76,7 @@ TEST(Buffer, AccessCopyAndReset) {
   const unsigned char bytes[] = {1, 2, 3, 4, 5};
   b.append(bytes, 5);
   EXPECT_EQ(b.length(), 5u);
-  EXPECT_EQ(b.size(), 6u);
+  EXPECT_EQ(b.size(), 8u);
   EXPECT_EQ(b(4), 5);
   try {
     b(5);

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The natives of libtessel through a real JVM (java -Xcheck:jni, any JNI
 warning fails the test): downloads and queries against the Ghostscript test
-printer, and the failure paths against a scripted printer on loopback."""
+printer, once as it emulates a printer with disks ("%*%" patterns, the
+connection closed after an error) and once as plain Ghostscript on a network
+port, and the failure paths against a scripted printer on loopback."""
 import os
 import re
 import shutil
@@ -25,12 +27,14 @@ URW = "/usr/share/fonts/type1/urw-base35"
 CMAPS = "/usr/share/poppler/cMap"
 SCRATCH = tempfile.mkdtemp(prefix="natives-", dir=os.path.join(BUILD, "tessel", "fqlglue", "tests"))
 TMPDIR = os.path.join(SCRATCH, "tmp")  # TMP of the JVM: conversions leave nothing here
+os.makedirs(TMPDIR)
 
 
-def check(*args):
+def check(*args, password="0", timeout=300):
     run = subprocess.run([JAVA, "-Xcheck:jni", "-Djava.library.path=" + LIBDIR,
-                          "-Dtables=" + TABLES, "-cp", JARS, "NativesCheck", *args],
-                         capture_output=True, text=True, timeout=300,
+                          "-Dtables=" + TABLES, "-Dpassword=" + password, "-cp", JARS,
+                          "NativesCheck", *args],
+                         capture_output=True, text=True, timeout=timeout,
                          env=dict(os.environ, TMP=TMPDIR))
     if "WARNING" in run.stderr or run.returncode != 0:
         raise AssertionError("NativesCheck %s: rc %d\n%s" % (args[0], run.returncode, run.stderr))
@@ -62,12 +66,14 @@ def renamed_pfa(source, name):
 
 
 class OnGhostscript(unittest.TestCase):
+    PLAIN = False
+
     @classmethod
     def setUpClass(cls):
-        os.makedirs(TMPDIR, exist_ok=True)
         cls.listener = subprocess.Popen(
             [sys.executable, os.path.join(SOURCE, "tools", "gsprinter", "gsprinter.py"),
-             "--sandbox", os.path.join(SCRATCH, "gs")], stdout=subprocess.PIPE)
+             "--sandbox", os.path.join(SCRATCH, "plain" if cls.PLAIN else "gs")]
+            + (["--plain"] if cls.PLAIN else []), stdout=subprocess.PIPE)
         ready = cls.listener.stdout.readline().decode().split()
         assert ready and ready[0] == "ready", "printer listener did not start"
         cls.address = ready[1]
@@ -128,16 +134,55 @@ class OnGhostscript(unittest.TestCase):
                                     "(error 3: no translation table for the CMap's code set).")
         self.assertEqual(out["keepOpen"], ["2"])
 
-    def test_cmap_manager(self):
-        japan = CMAPS + "/Adobe-Japan1"
-        out = check("cmaps", japan)
-        self.assertEqual(out["count"], out["files"])
-        self.assertEqual(int(out["count"][0]), len(os.listdir(japan)))
-        self.assertEqual(out["env"], [""])
-        text = os.path.join(SCRATCH, "notes.txt")
-        open(text, "w").write("no CMap\n")
-        out = check("iscmap", japan + "/RKSJ-H", japan + "/RKSJ-H", text, "")
-        self.assertEqual(out["iscmap"], ["true RKSJ-H", "true RKSJ-H", "false ", "false "])
+    def test_parent_cmap_from_the_search_path(self):
+        # RKSJ-V holds only its differences from RKSJ-H (usecmap); alone in
+        # a directory, the parent comes from the download's CMap search path.
+        ipag = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+        alone = os.path.join(SCRATCH, "vertical")
+        os.makedirs(alone, exist_ok=True)
+        shutil.copy(CMAPS + "/Adobe-Japan1/RKSJ-V", alone)
+        out = check("download", self.address, "0", CMAPS + "/Adobe-Japan1",
+                    ipag + ",0,conv=2,cmap=" + os.path.join(alone, "RKSJ-V"))
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["0"]))
+        self.assertEqual(len(out["dialog"]), 3)
+        answer = job(self.address, b"/IPAGothic /CIDFont findresource /CIDFontName get ==")
+        self.assertEqual(answer.split(), ["/IPAGothic"])
+
+    def test_refused_password(self):
+        # Each item's startjob is refused: the printer's error handler ends
+        # the answer, the item gets the printer's text, the loop goes on.
+        pfa = renamed_pfa(os.path.join(URW, "NimbusSans-Italic.t1"), "KitRefused-Italic")
+        out = check("download", self.address, "0", "", pfa + ",1", DEJAVU + ",0,psname=KitRefused-Sans",
+                    password="(wrong)")
+        self.assertEqual(out["result"], ["+"])
+        self.assertEqual(out["keepOpen"], ["2"])
+        dialog = out["dialog"]
+        self.assertEqual(len(dialog), 7, dialog)
+        self.assertEqual(dialog[:2], ["Contacting the printer...",
+                                      "Downloading the Type 1 font KitRefused-Italic.pfa (item 1 of 2) "
+                                      "and downloading it."])
+        self.assertEqual(dialog[4], "Converting DejaVuSans.ttf to Type 42 (item 2 of 2) and downloading it.")
+        for text in (dialog[2], dialog[5]):
+            self.assertRegex(text, r"^Error: /invalidaccess in /startjob\|", dialog)
+            self.assertTrue(text.endswith("<-eof->"), text)
+        self.assertEqual((dialog[3], dialog[6]), ("<keepOpen>", "<keepOpen>"))
+        answer = job(self.address, b"FontDirectory /KitRefused-Italic known == "
+                                   b"FontDirectory /KitRefused-Sans known ==")
+        self.assertEqual(answer.split(), ["false", "false"])
+        # The removal's startjob is refused too: its answer ends at once,
+        # without the properties, and so the native fails with 7.
+        out = check("removefonts", self.address, "9:Courier", password="(wrong)", timeout=40)
+        self.assertEqual(out["result"], ["-7"])
+        self.assertEqual(out["dialog"], ["Contacting the printer...", "Removing font from memory: Courier",
+                                         "Reading the printer's fonts..."])
+
+    def test_natives_called_from_the_dialog(self):
+        pfa = renamed_pfa(os.path.join(URW, "NimbusSans-BoldItalic.t1"), "KitCalling-BoldItalic")
+        out = check("calling", self.address, CMAPS + "/Adobe-Japan1/RKSJ-H", pfa + ",1", DEJAVU + ",0",
+                    timeout=60)
+        self.assertEqual(out["result"], ["+"])
+        self.assertEqual(len(out["dialog"]), 6)
+        self.assertEqual(out["dialog"][1::2], ["<isCMap true, tables true>"] * 3)
 
     def test_disk_destination_without_disks(self):
         pfa = renamed_pfa(os.path.join(URW, "NimbusMonoPS-Regular.t1"), "KitNatives-Mono")
@@ -155,6 +200,21 @@ class OnGhostscript(unittest.TestCase):
         self.assertTrue(out["result"][0].startswith("+"))
         self.assertEqual(out["dialog"], ["Contacting the printer...", "Reading the printer's fonts..."])
         self.assertEqual(check("fontlist", self.address)["result"], ["+"])
+
+
+class OnNoPrinter(unittest.TestCase):
+    """The natives that do not talk to a printer."""
+
+    def test_cmap_manager(self):
+        japan = CMAPS + "/Adobe-Japan1"
+        out = check("cmaps", japan)
+        self.assertEqual(out["count"], out["files"])
+        self.assertEqual(int(out["count"][0]), len(os.listdir(japan)))
+        self.assertEqual(out["env"], [""])
+        text = os.path.join(SCRATCH, "notes.txt")
+        open(text, "w").write("no CMap\n")
+        out = check("iscmap", japan + "/RKSJ-H", japan + "/RKSJ-H", text, "")
+        self.assertEqual(out["iscmap"], ["true RKSJ-H", "true RKSJ-H", "false ", "false "])
 
     def test_local_natives(self):
         self.assertEqual(check("filetype", DEJAVU)["type"], ["0"])
@@ -189,7 +249,28 @@ class OnGhostscript(unittest.TestCase):
                             for n in natives))
 
 
+class OnPlainGhostscript(OnGhostscript):
+    PLAIN = True
+
+
 class OnScriptedPrinter(unittest.TestCase):
+    def test_a_waiting_download_holds_up_no_other_native(self):
+        printer = ScriptedPrinter(silent=True)
+        try:
+            pfa = renamed_pfa(os.path.join(URW, "P052-Roman.t1"), "KitBusy-Roman")
+            out = check("busy", printer.address, CMAPS + "/Adobe-Japan1/RKSJ-H", pfa + ",1", timeout=40)
+        finally:
+            printer.stop()
+        self.assertEqual((out["iscmap"], out["cmaps"], out["tables"]), (["true"], ["true"], ["true"]))
+        self.assertEqual(out["downloading"], ["true"])
+
+    def test_an_endless_answer_ends_with_error_7(self):
+        printer = ScriptedPrinter(endless=True)
+        try:
+            self.assertEqual(check("query", printer.address, timeout=100)["result"], ["-7"])
+        finally:
+            printer.stop()
+
     def test_printer_gone_during_the_third_item(self):
         printer = ScriptedPrinter(close_after_startjobs=3)
         try:

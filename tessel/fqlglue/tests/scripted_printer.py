@@ -2,7 +2,9 @@
 it answers the Ctrl-D probe as a printer without Ctrl-D, prints back the
 tokens the download asks for after each item, ends a properties query with
 "###", records every connection, and can close a connection once it has
-seen a given number of startjob prefixes (a printer that goes away)."""
+seen a given number of startjob prefixes (a printer that goes away). A
+silent one answers only the probe; an endless one answers a query with
+property lines that never end, until the client closes."""
 import re
 import socket
 import threading
@@ -26,8 +28,10 @@ def claim_address(first=2, last=250):
 
 
 class ScriptedPrinter:
-    def __init__(self, close_after_startjobs=None):
+    def __init__(self, close_after_startjobs=None, silent=False, endless=False):
         self.close_after = close_after_startjobs
+        self.silent = silent
+        self.endless = endless
         self.connections = []
         self.lock = threading.Lock()
         self.server, self.address = claim_address()
@@ -56,11 +60,18 @@ class ScriptedPrinter:
                 reply = b""
                 if PROBE in data:
                     reply += b"sane!"
+                if self.silent:
+                    if reply:
+                        conn.sendall(reply)
+                    continue
                 tokens = TOKEN.findall(received)
                 for token in tokens[answered:]:
                     reply += token
                 answered = len(tokens)
                 if received.endswith(b"(###) print flush\n"):
+                    if self.endless:
+                        self.stream_forever(conn)
+                        break
                     reply += b"(4711)\n[\n]\n[\n]\n[\n]\n###"
                 if reply:
                     conn.sendall(reply)
@@ -71,6 +82,14 @@ class ScriptedPrinter:
         conn.close()
         with self.lock:
             self.connections.append(received)
+
+    def stream_forever(self, conn):
+        line = b"[(KitEndless)(1)(9)]\n" * 3000
+        try:
+            while True:
+                conn.sendall(line)
+        except OSError:  # the client closed: it has had enough
+            pass
 
     def sent(self):
         with self.lock:

@@ -168,8 +168,10 @@ class GhostscriptPrinter(unittest.TestCase):
             self.assertEqual(len(lines), 38)  # the header and 37 fonts
 
     def test_refused_password_is_an_error_on_the_printer(self):
-        answer = self.ask("true (wrong) startjob not {errordict /invalidaccess get exec} if (passed) print")
+        answer = self.ask("true (wrong) startjob not {/startjob errordict /invalidaccess get exec} if "
+                          "(passed) print")
         self.assertNotIn("passed", answer)
+        self.assertIn("/invalidaccess in /startjob", answer)  # the job's handler ran
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ TEST(OperationsTest, TemplatesCarryThePasswordUnchanged) {
   out.written.clear();
   tessel::UndefineFont(&out, string("Courier"), string("0"), nullptr);
   EXPECT_EQ(out.written,
-            "true 0 startjob not {errordict /invalidaccess get exec} if /Courier undefinefont\n");
+            "true 0 startjob not {/startjob errordict /invalidaccess get exec} if /Courier undefinefont\n");
   out.written.clear();
   tessel::UndefineResource(&out, string("UniJIS-UTF16-H"), string("0"), string("CMap"), nullptr);
   EXPECT_EQ(out.written.substr(out.written.find("if ") + 3), "/UniJIS-UTF16-H /CMap undefineresource\n");
