@@ -1,6 +1,7 @@
 // The XDR codec against byte strings written out by hand from the protocol's
 // field tables, and its refusal of malformed input.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <functional>
@@ -196,6 +197,18 @@ TEST(Codec, WideTextTravelsInUnitsWithTerminator) {
   cs::release::text(&back, false);
 }
 
+// What a decoded text holds is what arrived, with four zero bytes behind
+// it, whatever buffer the sender announced.
+TEST(Codec, TextDataIsAllocatedAsReceived) {
+  Wire w;
+  w.words({2, 0, kPresent, 4096}).opaque(string("hi", 2)).word(kAbsent);
+  cs_text t{};
+  ASSERT_TRUE(cstest::decode(w.bytes(), xdr_cs_text, &t));
+  EXPECT_STREQ(static_cast<char*>(t.data), "hi");
+  EXPECT_LT(malloc_usable_size(t.data), 64u);
+  cs::release::text(&t, false);
+}
+
 TEST(Codec, TextWithoutSizeGetsTerminatedDefaultBuffer) {
   Wire w;
   w.words({3, 0, kPresent, 0}).opaque("").word(kAbsent);
@@ -236,6 +249,12 @@ TEST(Codec, RefusesMalformedInput) {
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, -4u})); }},
       {"text buffer beyond a datagram",
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 70000})); }},
+      {"text buffer above the wire limit",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 4097}).opaque("a").words({kAbsent, kLast})); }},
+      {"text data above the wire limit",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 5000, 0, kPresent, 5000}).opaque(string(5000, 't')).words({kAbsent, kLast})); }},
+      {"fewer attributes than characters",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 3, 0, kPresent, 4}).opaque("abc").word(kPresent).opaque(string(4, '\0')).word(kLast)); }},
       {"text bytes beyond the announced size",
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 2}).opaque("abc").words({kAbsent, kLast})); }},
       {"default text buffer of a huge length",
