@@ -50,9 +50,9 @@ bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max) {
   // Sized by what arrived, not by the limit: a datagram of empty strings
   // costs no more than it holds.
   void* bytes = nullptr;
-  if (!xdrReceivedBytes(xdrs, max, &bytes)) return FALSE;
-  *string = static_cast<char*>(bytes);
-  return TRUE;
+  bool_t ok = xdrReceivedBytes(xdrs, max, &bytes);
+  *string = static_cast<char*>(bytes);  // released with the record, also on failure
+  return ok;
 }
 
 bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data) {
