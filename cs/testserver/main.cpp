@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,19 @@ void fillList(cs_select* s, int regionId, const std::string& spec) {
   s->sel.current = 1;
 }
 
+// Miscellaneous region 4 with fields of these kinds, keyed from 1.
+cs_field* fillMisc(cs_misc* m, std::initializer_list<int> kinds) {
+  m->region_id = 4;
+  m->field_count = static_cast<int>(kinds.size());
+  m->fields = static_cast<cs_field*>(std::calloc(kinds.size(), sizeof(cs_field)));
+  int key = 0;
+  for (int kind : kinds) {
+    m->fields[key].key = key + 1;
+    m->fields[key++].kind = kind;
+  }
+  return m->fields;
+}
+
 cs_result* makeResult(const std::string& spec, const cs_request* requests) {
   auto colon = spec.find(':');
   std::string kind = spec.substr(0, colon);
@@ -141,13 +155,8 @@ cs_result* makeResult(const std::string& spec, const cs_request* requests) {
     r->body.misc.value1 = 2;
   } else if (kind == "misc-select") {
     r->type = CS_RES_MISC;
-    cs_misc& m = r->body.misc;
-    m.region_id = 4;
-    m.field_count = 1;
-    m.fields = static_cast<cs_field*>(std::calloc(1, sizeof(cs_field)));
-    m.fields[0].key = 1;
-    m.fields[0].kind = CS_FIELD_SELECT;
-    fillList(&m.fields[0].body.select, 0, arg);
+    cs_field* fields = fillMisc(&r->body.misc, {CS_FIELD_SELECT});
+    fillList(&fields[0].body.select, 0, arg);
   } else if (kind == "mode") {
     r->type = CS_RES_MODE;
     std::snprintf(r->body.mode.string, sizeof r->body.mode.string, "%s", arg.c_str());
@@ -165,15 +174,8 @@ cs_result* makeResult(const std::string& spec, const cs_request* requests) {
     r->body.callme.body.request.key.function = std::stoi(arg, nullptr, 0);
   } else if (kind == "misc") {
     r->type = CS_RES_MISC;
-    cs_misc& m = r->body.misc;
-    m.region_id = 4;
-    m.field_count = 2;
-    m.fields = static_cast<cs_field*>(std::calloc(2, sizeof(cs_field)));
-    m.fields[0].key = 1;
-    m.fields[0].kind = CS_FIELD_NONE;
-    m.fields[1].key = 2;
-    m.fields[1].kind = CS_FIELD_DISPLAY;
-    narrowText(&m.fields[1].body.display.text, "field");
+    cs_field* fields = fillMisc(&r->body.misc, {CS_FIELD_NONE, CS_FIELD_DISPLAY});
+    narrowText(&fields[1].body.display.text, "field");
   } else {
     std::free(r);
     return nullptr;
