@@ -83,7 +83,9 @@ void queueRequest(cs_request* r);
 void dropQueue();
 // Sends the queued requests with one command call into a new record.
 int flushQueue(ci_session* s);
-// Sends `requests` (taken over) into `record`; the scan's status.
+// Sends `requests` (taken over) into `record` and scans the results,
+// answering their call-mes in turn (at most 128, then status 3); the scan's
+// status.
 int sendInto(ci_session* s, cs_request* requests, ci_result* record);
 // Carries out a control into a record.
 void carryOutControl(ci_session* s, const cs_control& control, ci_result* record);

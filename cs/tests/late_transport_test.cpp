@@ -3,12 +3,17 @@
 // program is not linked with libtivra.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <rpc/rpc.h>
 
 #include "cs/morvane.h"
 #include "cs/tests/morvane_fixture.h"
 #include "cs/tests/server_fixture.h"
 
 namespace {
+
+// libtirpc itself is loaded at start: the sanitizers' XDR interceptors look
+// their real functions up only then.
+void* volatile gRpcLibrary = reinterpret_cast<void*>(&xdr_int);
 
 using LateTransport = cstest::MorvaneFixture;
 
