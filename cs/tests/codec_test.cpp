@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cs/release.h"
+#include "cs/tests/reply_samples.h"
 #include "cs/tests/wire_builder.h"
 #include "cs/xdr_cs.h"
 
@@ -16,7 +17,10 @@ using std::string;
 
 namespace {
 
-constexpr std::uint32_t kAbsent = 0, kPresent = 1, kMore = 1, kLast = 0;
+using cstest::kAbsent;
+using cstest::kLast;
+using cstest::kMore;
+using cstest::kPresent;
 constexpr auto kTextType = static_cast<std::uint32_t>(CS_RES_TEXT);
 constexpr auto kKeyInfoType = static_cast<std::uint32_t>(CS_RES_KEYINFO);
 
@@ -51,38 +55,8 @@ TEST(Codec, SessionSendsServerNameLast) {
   EXPECT_EQ(cstest::encode(xdr_cs_session, &s), expected.bytes());
 }
 
-// A command result of every body kind, laid out field by field.
-Wire commandResult() {
-  Wire w;
-  w.words({0, kPresent});
-  // 1: intermediate text "ab" with two attributes and an empty mode label.
-  w.words({CS_RES_INTERM, kAbsent, /*id*/ 1, /*state*/ 2, 7, 8, 9});
-  w.words({2, 0, kPresent, 3}).opaque(string("ab\0", 3)).word(kPresent)
-      .opaque(string("\0\5\0\6", 4));
-  w.words({0, 0, kAbsent, kAbsent, /*label int*/ 77, kMore});
-  // 2: a selection of three items, with a data block.
-  w.words({CS_RES_SELECT, kPresent, 2}).opaque("dd");
-  w.words({3, 0, 0, 0, /*items*/ 3}).opaque(string("\0\x09", 2));
-  w.words({0, 0, kAbsent, kAbsent});             // title
-  w.words({0, 3, 3, 3, 0, 1, 3, 1});             // cs_selinfo
-  w.words({3, 0, kPresent, 6}).opaque(string("a\0b\0c\0", 6)).word(kAbsent);
-  w.word(kMore);
-  // 3: a mode with its sixteen attributes.
-  string attributes;
-  for (int i = 0; i < 16; ++i) attributes += string{'\0', static_cast<char>(i)};
-  w.words({CS_RES_MODE, kAbsent, 5, 6, kPresent}).opaque("hi").opaque(attributes);
-  w.word(kMore);
-  // 4: a miscellaneous region: one empty field, one display field.
-  w.words({CS_RES_MISC, kAbsent, 4, 0, 0, 2});
-  w.words({1, CS_FIELD_NONE});
-  w.words({2, CS_FIELD_DISPLAY, 2, 1, 2, /*fourth*/ 4, /*third*/ 3});
-  w.words({1, 0, kPresent, 2}).opaque(string("z\0", 2)).word(kAbsent);
-  w.word(kLast);
-  return w;
-}
-
 TEST(Codec, CommandResultDecodesEveryBodyAndEncodesBackByteForByte) {
-  Wire wire = commandResult();
+  Wire wire = cstest::commandResult();
   cs_cmdout out{};
   ASSERT_TRUE(cstest::decode(wire.bytes(), xdr_cs_cmdout, &out));
   cs_result* r = out.results;
@@ -128,8 +102,7 @@ TEST(Codec, CommandResultDecodesEveryBodyAndEncodesBackByteForByte) {
 }
 
 TEST(Codec, ControlResultBodyFollowsTheCommandOfTheCall) {
-  Wire list;
-  list.words({0, 4, 2, kPresent}).opaque("M1").word(kPresent).opaque("M2");
+  Wire list = cstest::modeListControl();
   cs_ctlout out{};
   out.command = 16;
   ASSERT_TRUE(cstest::decode(list.bytes(), xdr_cs_ctlout, &out));
