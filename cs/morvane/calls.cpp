@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "cs/morvane/copy.h"
 #include "cs/morvane/session.h"
@@ -14,6 +15,10 @@
 
 namespace morvane {
 namespace {
+
+// Command calls that call-me results may ask for within one exchange; a
+// call-me past them ends the exchange with status 3.
+constexpr int kMaxCallmeCalls = 128;
 
 struct SessionIndex {
   int count = 0;
@@ -111,46 +116,62 @@ void receive(ci_result* record, const cs_result* start) {
   record->body.result = *start;
 }
 
-int scanResults(ci_session* s, cs_result* chain, ci_result* record) {
-  ci_result* current = record;
+bool callsFirst(const cs_result* r) {
+  return r->type == CS_RES_CALLME && (r->body.callme.flags & CS_CALLME_FIRST);
+}
+
+// Where the scan of one result chain stopped.
+struct ScanStop {
+  int status = CS_OK;
+  cs_request* callme = nullptr;  // a call-me's requests to send into `current`
+  cs_result* after = nullptr;    // the results behind that call-me
+  ci_result* current = nullptr;
+};
+
+// Scans a chain into records from `current` on, carrying out call-mes that
+// hold a control, up to the end or to the first call-me holding requests.
+ScanStop scanResults(ci_session* s, cs_result* chain, ci_result* current) {
+  ScanStop stop;
+  stop.current = current;
   cs_result* runStart = chain;
   cs_result* previous = nullptr;
-  int status = CS_OK;
-  for (cs_result* r = chain; r != nullptr && status == CS_OK;) {
-    bool splits = r->type == CS_RES_CALLME && (r->body.callme.flags & CS_CALLME_FIRST);
-    if (!splits) {
+  for (cs_result* r = chain; r != nullptr && stop.status == CS_OK;) {
+    if (!callsFirst(r)) {
       if (r->type == CS_RES_INTERM || r->type == CS_RES_SELECT || r->type == CS_RES_MISC)
-        status = registerResult(s, *r);
+        stop.status = registerResult(s, *r);
       previous = r;
       r = r->next;
       continue;
     }
     if (runStart != r) {
       previous->next = nullptr;  // the run before the callme is cut off
-      receive(current, runStart);
-      if ((current = appendRecord(s)) == nullptr) return CS_NO_MEMORY;
+      receive(stop.current, runStart);
+      if ((stop.current = appendRecord(s)) == nullptr) {
+        stop.status = CS_NO_MEMORY;
+        return stop;
+      }
     }
     cs_result* after = r->next;
     r->next = nullptr;
     cs_callme& callme = r->body.callme;
     if (callme.flags & CS_CALLME_REQUEST) {
-      cs_request* requests = copyRequestChain(&callme.body.request, true);
-      if (requests == nullptr) return CS_NO_MEMORY;
-      status = sendInto(s, requests, current);
-    } else {
-      carryOutControl(s, callme.body.control, current);
+      if ((stop.callme = copyRequestChain(&callme.body.request, true)) == nullptr)
+        stop.status = CS_NO_MEMORY;
+      stop.after = after;
+      return stop;
     }
+    carryOutControl(s, callme.body.control, stop.current);
     runStart = after;
     previous = nullptr;
-    if (after != nullptr && status == CS_OK) {
-      if ((current = appendRecord(s)) == nullptr) return CS_NO_MEMORY;
+    if (after != nullptr && (stop.current = appendRecord(s)) == nullptr) {
+      stop.status = CS_NO_MEMORY;
+      return stop;
     }
     r = after;
   }
-  if (runStart != nullptr && !(runStart->type == CS_RES_CALLME &&
-                               (runStart->body.callme.flags & CS_CALLME_FIRST)))
-    receive(current, runStart);
-  return status;
+  if (stop.status == CS_OK && runStart != nullptr && !callsFirst(runStart))
+    receive(stop.current, runStart);
+  return stop;
 }
 
 // Copies a transport chain element by element into the session's storage.
@@ -171,23 +192,39 @@ cs_result* ownChain(ci_session* s, const cs_result* chain, bool* ok) {
   return head;
 }
 
+// One command call into `record`; the results it brings back, copied into
+// the session's storage, in `*chain`.
+int command(ci_session* s, cs_request* requests, ci_result* record, cs_result** chain) {
+  record->kind = CI_RES_KEY;
+  const Transport* t = transport();
+  cs_result* results = nullptr;
+  int status = t != nullptr ? t->command(&s->server, requests, &results) : CS_NO_CONNECTION;
+  cs::release::request(requests, true);
+  record->status = static_cast<unsigned short>(status);
+  *chain = nullptr;
+  if (results == nullptr) return CS_OK;
+  bool ok = true;
+  *chain = ownChain(s, results, &ok);
+  return ok ? CS_OK : CS_NO_MEMORY;
+}
+
 }  // namespace
 
 CallState& call() { return gCall; }
 
 const Transport* transport() {
   static Transport t{};
-  static bool looked = false;
-  if (!looked) {
-    looked = true;
+  static bool found = false;
+  // Looked up again until found: the front end may load libtivra after its
+  // first open.
+  if (!found) {
     t.open = reinterpret_cast<decltype(t.open)>(dlsym(RTLD_DEFAULT, "csif_open"));
     t.close = reinterpret_cast<decltype(t.close)>(dlsym(RTLD_DEFAULT, "csif_close"));
     t.control = reinterpret_cast<decltype(t.control)>(dlsym(RTLD_DEFAULT, "csif_ctl"));
     t.command = reinterpret_cast<decltype(t.command)>(dlsym(RTLD_DEFAULT, "csif_cmd"));
+    found = t.open != nullptr && t.close != nullptr && t.control != nullptr && t.command != nullptr;
   }
-  if (t.open == nullptr || t.close == nullptr || t.control == nullptr || t.command == nullptr)
-    return nullptr;
-  return &t;
+  return found ? &t : nullptr;
 }
 
 ci_result* appendRecord(ci_session*) {
@@ -211,18 +248,40 @@ void dropQueue() {
   gCall.queue_head = gCall.queue_tail = nullptr;
 }
 
+// The call-mes holding requests are answered depth first, as they come: the
+// results behind a call-me wait on a stack of their own until the answer to
+// it has been scanned, so a server cannot make the client recurse.
 int sendInto(ci_session* s, cs_request* requests, ci_result* record) {
-  record->kind = CI_RES_KEY;
-  const Transport* t = transport();
-  cs_result* results = nullptr;
-  int status = t != nullptr ? t->command(&s->server, requests, &results) : CS_NO_CONNECTION;
-  cs::release::request(requests, true);
-  record->status = static_cast<unsigned short>(status);
-  if (results == nullptr) return CS_OK;
-  bool ok = true;
-  cs_result* owned = ownChain(s, results, &ok);
-  if (!ok) return CS_NO_MEMORY;
-  return scanResults(s, owned, record);
+  std::vector<cs_result*> waiting;
+  int callmes = 0;
+  while (true) {
+    cs_result* chain = nullptr;
+    if (int status = command(s, requests, record, &chain); status != CS_OK) return status;
+    ScanStop stop = scanResults(s, chain, record);
+    // Back to the results behind the call-mes answered so far.
+    while (stop.status == CS_OK && stop.callme == nullptr && !waiting.empty()) {
+      cs_result* after = waiting.back();
+      waiting.pop_back();
+      if (after == nullptr) continue;
+      ci_result* next = appendRecord(s);
+      if (next == nullptr) return CS_NO_MEMORY;
+      stop = scanResults(s, after, next);
+    }
+    if (stop.status != CS_OK || stop.callme == nullptr) {
+      cs::release::request(stop.callme, true);
+      return stop.status;
+    }
+    record = stop.current;
+    if (++callmes > kMaxCallmeCalls) {
+      // A server that keeps asking to be called gets no more calls.
+      cs::release::request(stop.callme, true);
+      record->kind = CI_RES_KEY;
+      record->status = CS_CALL_FAILED;
+      return CS_CALL_FAILED;
+    }
+    waiting.push_back(stop.after);
+    requests = stop.callme;
+  }
 }
 
 int flushQueue(ci_session* s) {
@@ -370,7 +429,7 @@ int ci_open(int server_id, ci_clientinfo* info, ci_open_result** result) {
       status = CS_NO_SERVER_ENTRY;
       for (const ci_cstab_entry& e : table.entries) {
         if (e.id == wanted) {
-          std::memcpy(s->server_name, e.name, sizeof s->server_name);
+          copyName(s->server_name, sizeof s->server_name, e.name, sizeof e.name);
           s->server_id = e.id;
           status = CS_OK;
           break;

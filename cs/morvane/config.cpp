@@ -142,7 +142,7 @@ int readServerTable(ServerTable* table) {
       continue;
     }
     ci_cstab_entry entry{};
-    copyField(entry.name, sizeof entry.name, t[0]);
+    std::memcpy(entry.name, t[0].data(), std::min(t[0].size(), sizeof entry.name));
     entry.id = static_cast<int>(readNumber(t[1]));
     table->entries.push_back(entry);
   }

@@ -4,6 +4,7 @@
 #ifndef CS_MORVANE_CONFIG_H
 #define CS_MORVANE_CONFIG_H
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ int readFile(FileKind kind, const std::string& server, std::string* contents);
 
 // "0b101", "0x1F", "017", "12": the number a token starts with.
 long readNumber(const std::string& token);
+
+// The name of a server-table entry, which fills its field unterminated
+// when it has eight characters.
+inline std::string entryName(const ci_cstab_entry& e) {
+  return std::string(e.name, strnlen(e.name, sizeof e.name));
+}
 
 struct ServerTable {
   int default_id = 0;

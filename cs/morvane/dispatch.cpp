@@ -123,12 +123,15 @@ ci_region* selectionTarget(ci_session* s, const cs_request& request, int* status
 }
 
 int selectionFlags(const ci_region* r, const cs_request& request) {
-  return r->kept_flags != 0 ? r->kept_flags : request.sel.flags;
+  return flagsKept(r) ? r->kept_flags : request.sel.flags;
 }
 
 void takeSelectionState(ci_region* r, const cs_request& request) {
   r->record.select.sel = request.sel;
-  if (r->kept_flags == 0) r->kept_flags = request.sel.flags;
+  if (!flagsKept(r)) {
+    r->kept_flags = request.sel.flags;
+    r->record.select.keep_flags = kFlagsKeptMark;
+  }
 }
 
 // The local selection functions; true when the request was taken.  The
@@ -194,7 +197,12 @@ bool labelSelection(ci_session* s, const cs_request& request, const cs_keycode& 
   } else {
     int shown = request.sel.last_shown - request.sel.first_shown + 1;
     if (kind == KeyClass::Digit && shown > 9) {
-      *status = showRegion(s, request);
+      if ((*status = showRegion(s, request)) != CS_OK) return true;
+      // The exchange before the show may have rebuilt or released it.
+      if ((r = findTarget(s, request)) == nullptr) {
+        *status = CS_BAD_REQUEST;
+        return true;
+      }
       r->label_pending = 1;
       r->pending.assign(1, key);
       r->pending_data = copyData(data, size);

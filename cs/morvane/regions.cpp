@@ -59,9 +59,12 @@ int loadMisc(ci_region* region, const cs_misc& misc) {
     }
     loadRecord(sub, f.kind, &f.body);
     sub->sub_key = f.key;
-    if (f.kind != CS_FIELD_DISPLAY)
+    if (f.kind == CS_FIELD_SELECT)
       for (ci_region* o = old; o != nullptr; o = o->next)
-        if (o->sub_key == f.key && o->type != CS_REGION_DISPLAY) sub->kept_flags = o->kept_flags;
+        if (o->sub_key == f.key && o->type == CS_REGION_SELECT && flagsKept(o)) {
+          sub->kept_flags = o->kept_flags;
+          sub->record.select.keep_flags = o->record.select.keep_flags;
+        }
     *tail = sub;
     tail = &sub->next;
   }
@@ -90,11 +93,20 @@ ci_region* findRegion(ci_session* s, int regionId_) {
   return nullptr;
 }
 
-ci_region* findTarget(ci_session* s, const cs_request& request) {
+ci_region* findTopLevel(ci_session* s, const cs_request& request) {
   ci_region* top = findRegion(s, request.region_id);
+  // A region of another type under the same id is not the one meant: its
+  // record must not be read or written as the request's kind.
+  return top != nullptr && top->type == request.region_type ? top : nullptr;
+}
+
+ci_region* findTarget(ci_session* s, const cs_request& request) {
+  ci_region* top = findTopLevel(s, request);
   if (top == nullptr || request.region_type != CS_REGION_MISC) return top;
   for (ci_region* sub = top->subs; sub != nullptr; sub = sub->next)
-    if (sub->sub_key == request.sub_key && sub->type != CS_REGION_DISPLAY) return sub;
+    if (sub->sub_key == request.sub_key && sub->type != CS_REGION_DISPLAY &&
+        sub->type == request.sub_type)
+      return sub;
   return nullptr;
 }
 
@@ -154,11 +166,11 @@ int registerResult(ci_session* s, const cs_result& result) {
 int showRegion(ci_session* s, const cs_request& request) {
   ci_region* top = nullptr;
   int type = request.region_type;
-  if (type == CS_REGION_INTERM || type == CS_REGION_SELECT || type == CS_REGION_MISC) {
-    top = findRegion(s, request.region_id);
-    if (top == nullptr) return CS_BAD_REQUEST;
-  }
+  bool addressed = type == CS_REGION_INTERM || type == CS_REGION_SELECT || type == CS_REGION_MISC;
+  if (addressed && findTopLevel(s, request) == nullptr) return CS_BAD_REQUEST;
   if (int status = flushQueue(s); status != CS_OK) return status;
+  // The answer to the queued requests may have reloaded or deleted it.
+  if (addressed && (top = findTopLevel(s, request)) == nullptr) return CS_BAD_REQUEST;
   ci_result* record = appendRecord(s);
   if (record == nullptr) return CS_NO_MEMORY;
   record->kind = CI_RES_KEY;

@@ -83,7 +83,9 @@ void queueRequest(cs_request* r);
 void dropQueue();
 // Sends the queued requests with one command call into a new record.
 int flushQueue(ci_session* s);
-// Sends `requests` (taken over) into `record`; the scan's status.
+// Sends `requests` (taken over) into `record` and scans the results,
+// answering their call-mes in turn (at most 128, then status 3); the scan's
+// status.
 int sendInto(ci_session* s, cs_request* requests, ci_result* record);
 // Carries out a control into a record.
 void carryOutControl(ci_session* s, const cs_control& control, ci_result* record);
@@ -92,8 +94,17 @@ void carryOutControl(ci_session* s, const cs_control& control, ci_result* record
 int dispatchRequest(ci_session* s, const cs_request& request);
 // The region list kept from server results.
 int registerResult(ci_session* s, const cs_result& result);
+// The top-level region of an id, whatever its type (server results).
 ci_region* findRegion(ci_session* s, int regionId);
+// The top-level region of a request's id and region type; null when none.
+ci_region* findTopLevel(ci_session* s, const cs_request& request);
+// The region a request is aimed at: the top-level region, or for a
+// miscellaneous region its field of the request's key and sub type.
 ci_region* findTarget(ci_session* s, const cs_request& request);
+// A selection region's kept flags are in force while its copy's third int
+// marks them.
+inline constexpr int kFlagsKeptMark = 1;
+inline bool flagsKept(const ci_region* r) { return r->record.select.keep_flags != 0; }
 void releaseRegions(ci_region*& list);
 void deleteRegion(ci_session* s, ci_region* region);
 // Shows a region locally: a result record with its copy, state 0.

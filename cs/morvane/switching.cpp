@@ -40,10 +40,10 @@ int appendListRecord(ci_session* s, bool ending) {
   std::string names;
   int length = 0;
   for (const ci_cstab_entry& e : s->table.entries) {
-    std::size_t n = strnlen(e.name, 8);
-    names.append(e.name, n);
+    std::string name = entryName(e);
+    names += name;
     names.push_back('\0');
-    length += static_cast<int>(n);
+    length += static_cast<int>(name.size());
   }
   void* items = ownBlock(s, names.data(), names.size() + 4);
   if (items == nullptr) return CS_NO_MEMORY;
@@ -94,9 +94,12 @@ int changeServer(ci_session* s, int item) {
     leaving->next = nullptr;
     leaving->key = keyinfo{};
     leaving->key.function = 0x1002;
-    leaving->data = nullptr;
-    leaving->data_size = 0;
     leaving->last = 0;
+    // Only the key information is cleared: the request keeps its data.
+    if (!copyRequestParts(leaving, false)) {
+      cs::release::request(leaving, true);
+      leaving = nullptr;
+    }
   }
   if (int status = sendOne(s, leaving); status != CS_OK) return status;
 
@@ -109,10 +112,11 @@ int changeServer(ci_session* s, int item) {
   clnt_csinfo empty{};
   empty.pid = getpid();
   std::string oldName = s->server_name;
-  int status = openServer(s, chosen.name, empty, nullptr);
+  std::string chosenName = entryName(chosen);
+  int status = openServer(s, chosenName, empty, nullptr);
   if (status == CS_OK) {
     s->server_id = chosen.id;
-    std::memcpy(s->server_name, chosen.name, sizeof s->server_name);
+    std::memcpy(s->server_name, chosenName.c_str(), chosenName.size() + 1);
   } else {
     // Back to the server we left, opened afresh.
     status = openServer(s, oldName, empty, nullptr);

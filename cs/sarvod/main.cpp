@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,8 @@ void detach(const char* program) {
 int main(int argc, char** argv) {
   using namespace sarvod;
   const char* program = argv[0];
+  // The catalogue's texts follow the locale of the environment.
+  std::setlocale(LC_ALL, "");
   gConfiguration = kit::rooted("/etc/sarvo.conf");
   for (int opt; (opt = getopt(argc, argv, "f:")) != -1;) {
     if (opt == 'f') {

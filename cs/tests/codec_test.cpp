@@ -1,12 +1,14 @@
 // The XDR codec against byte strings written out by hand from the protocol's
 // field tables, and its refusal of malformed input.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "cs/release.h"
+#include "cs/tests/reply_samples.h"
 #include "cs/tests/wire_builder.h"
 #include "cs/xdr_cs.h"
 
@@ -15,7 +17,10 @@ using std::string;
 
 namespace {
 
-constexpr std::uint32_t kAbsent = 0, kPresent = 1, kMore = 1, kLast = 0;
+using cstest::kAbsent;
+using cstest::kLast;
+using cstest::kMore;
+using cstest::kPresent;
 constexpr auto kTextType = static_cast<std::uint32_t>(CS_RES_TEXT);
 constexpr auto kKeyInfoType = static_cast<std::uint32_t>(CS_RES_KEYINFO);
 
@@ -50,38 +55,8 @@ TEST(Codec, SessionSendsServerNameLast) {
   EXPECT_EQ(cstest::encode(xdr_cs_session, &s), expected.bytes());
 }
 
-// A command result of every body kind, laid out field by field.
-Wire commandResult() {
-  Wire w;
-  w.words({0, kPresent});
-  // 1: intermediate text "ab" with two attributes and an empty mode label.
-  w.words({CS_RES_INTERM, kAbsent, /*id*/ 1, /*state*/ 2, 7, 8, 9});
-  w.words({2, 0, kPresent, 3}).opaque(string("ab\0", 3)).word(kPresent)
-      .opaque(string("\0\5\0\6", 4));
-  w.words({0, 0, kAbsent, kAbsent, /*label int*/ 77, kMore});
-  // 2: a selection of three items, with a data block.
-  w.words({CS_RES_SELECT, kPresent, 2}).opaque("dd");
-  w.words({3, 0, 0, 0, /*items*/ 3}).opaque(string("\0\x09", 2));
-  w.words({0, 0, kAbsent, kAbsent});             // title
-  w.words({0, 3, 3, 3, 0, 1, 3, 1});             // cs_selinfo
-  w.words({3, 0, kPresent, 6}).opaque(string("a\0b\0c\0", 6)).word(kAbsent);
-  w.word(kMore);
-  // 3: a mode with its sixteen attributes.
-  string attributes;
-  for (int i = 0; i < 16; ++i) attributes += string{'\0', static_cast<char>(i)};
-  w.words({CS_RES_MODE, kAbsent, 5, 6, kPresent}).opaque("hi").opaque(attributes);
-  w.word(kMore);
-  // 4: a miscellaneous region: one empty field, one display field.
-  w.words({CS_RES_MISC, kAbsent, 4, 0, 0, 2});
-  w.words({1, CS_FIELD_NONE});
-  w.words({2, CS_FIELD_DISPLAY, 2, 1, 2, /*fourth*/ 4, /*third*/ 3});
-  w.words({1, 0, kPresent, 2}).opaque(string("z\0", 2)).word(kAbsent);
-  w.word(kLast);
-  return w;
-}
-
 TEST(Codec, CommandResultDecodesEveryBodyAndEncodesBackByteForByte) {
-  Wire wire = commandResult();
+  Wire wire = cstest::commandResult();
   cs_cmdout out{};
   ASSERT_TRUE(cstest::decode(wire.bytes(), xdr_cs_cmdout, &out));
   cs_result* r = out.results;
@@ -127,8 +102,7 @@ TEST(Codec, CommandResultDecodesEveryBodyAndEncodesBackByteForByte) {
 }
 
 TEST(Codec, ControlResultBodyFollowsTheCommandOfTheCall) {
-  Wire list;
-  list.words({0, 4, 2, kPresent}).opaque("M1").word(kPresent).opaque("M2");
+  Wire list = cstest::modeListControl();
   cs_ctlout out{};
   out.command = 16;
   ASSERT_TRUE(cstest::decode(list.bytes(), xdr_cs_ctlout, &out));
@@ -196,6 +170,18 @@ TEST(Codec, WideTextTravelsInUnitsWithTerminator) {
   cs::release::text(&back, false);
 }
 
+// What a decoded text holds is what arrived, with four zero bytes behind
+// it, whatever buffer the sender announced.
+TEST(Codec, TextDataIsAllocatedAsReceived) {
+  Wire w;
+  w.words({2, 0, kPresent, 4096}).opaque(string("hi", 2)).word(kAbsent);
+  cs_text t{};
+  ASSERT_TRUE(cstest::decode(w.bytes(), xdr_cs_text, &t));
+  EXPECT_STREQ(static_cast<char*>(t.data), "hi");
+  EXPECT_LT(malloc_usable_size(t.data), 64u);
+  cs::release::text(&t, false);
+}
+
 TEST(Codec, TextWithoutSizeGetsTerminatedDefaultBuffer) {
   Wire w;
   w.words({3, 0, kPresent, 0}).opaque("").word(kAbsent);
@@ -236,6 +222,12 @@ TEST(Codec, RefusesMalformedInput) {
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, -4u})); }},
       {"text buffer beyond a datagram",
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 70000})); }},
+      {"text buffer above the wire limit",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 4097}).opaque("a").words({kAbsent, kLast})); }},
+      {"text data above the wire limit",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 5000, 0, kPresent, 5000}).opaque(string(5000, 't')).words({kAbsent, kLast})); }},
+      {"fewer attributes than characters",
+       [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 3, 0, kPresent, 4}).opaque("abc").word(kPresent).opaque(string(4, '\0')).word(kLast)); }},
       {"text bytes beyond the announced size",
        [] { return decodesAsResult(Wire().words({kTextType, kAbsent, 1, 0, kPresent, 2}).opaque("abc").words({kAbsent, kLast})); }},
       {"default text buffer of a huge length",

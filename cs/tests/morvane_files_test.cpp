@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -81,7 +82,8 @@ TEST(MorvaneFiles, ServerTable) {
   readSearchRoots();
   ServerTable table;
   ASSERT_EQ(readServerTable(&table), CS_OK);
-  EXPECT_STREQ(table.entries[0].name, "longerna");
+  // Eight characters fill the name: no terminator.
+  EXPECT_EQ(std::string(table.entries[0].name, strnlen(table.entries[0].name, 8)), "longerna");
   cstest::Tree empty;
   setenv("MRVPATH", empty.path().c_str(), 1);
   readSearchRoots();

@@ -2,16 +2,14 @@
 // switching against the test conversion server and rpcbind, inside the
 // namespace the test script sets up.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cs/morvane.h"
-#include "cs/tests/scratch.h"
+#include "cs/tests/morvane_fixture.h"
 #include "cs/tests/server_fixture.h"
 #include "cs/tivra.h"
 
@@ -23,86 +21,12 @@ namespace {
 // Keeps libtivra loaded: libmorvane finds it by name only.
 void* volatile gTransport = reinterpret_cast<void*>(&csif_open);
 
-struct Key {
-  unsigned short code;
-  unsigned short mask = 0;
-};
-using Keys = std::vector<Key>;
-
-// A key-input request aimed at a region.
-class KeyInput {
- public:
-  KeyInput(std::vector<Key> keys, int regionType = CS_REGION_NONE, int regionId = 0) {
-    for (Key k : keys) keys_.push_back(cs_keycode{k.code, k.mask});
-    request_.type = CI_REQ_KEY;
-    cs_request& r = request_.body.request;
-    r.region_type = regionType;
-    r.region_id = regionId;
-    r.key.count = static_cast<int>(keys_.size());
-    r.key.keys = keys_.empty() ? nullptr : keys_.data();
-  }
-  KeyInput& function(int code) {
-    request_.body.request.key.function = code;
-    return *this;
-  }
-  KeyInput& selection(const cs_selinfo& sel) {
-    request_.body.request.sel = sel;
-    return *this;
-  }
-  ci_request* get() { return &request_; }
-
- private:
-  std::vector<cs_keycode> keys_;
-  ci_request request_{};
-};
-
-std::vector<ci_result*> records(ci_result* head) {
-  std::vector<ci_result*> out;
-  for (ci_result* r = head; r != nullptr; r = r->next) out.push_back(r);
-  return out;
-}
-
-std::string narrow(const cs_text& t) { return t.data != nullptr ? static_cast<char*>(t.data) : ""; }
-
-class Morvane : public ::testing::Test {
- protected:
-  // A locale tree with the servers alpha (id 1) and beta (id 2), reached at
-  // versions 21 and 22.
-  void SetUp() override {
-    tree.put("C/cstab", "alpha 1\nbeta 2\ngamma 3\ndefault alpha\n");
-    tree.put("C/alpha/csdef", "# first line leads nowhere\nIPC nowhere no-such-service\nRPC localhost 160002 21\n");
-    tree.put("C/alpha/config", "mode = \"roman\"\nlevel 3\n");
-    tree.put("C/alpha/keyword", "convert 0x1200\nnextpage 0x1310\nswitch 0x1400\n");
-    tree.put("C/alpha/keybind",
-             "xy I{*:convert}\n"
-             "^s I{*:switch}\n"
-             "^n S{*:nextpage}\n");
-    tree.put("C/beta/csdef", "rpc,localhost/160002,22\n");
-    tree.put("C/beta/keyword", "switch 0x1400\n");
-    tree.put("C/beta/keybind", "^s I{*:switch}\n");
-    tree.put("C/gamma/csdef", "RPC no-such-host.invalid 160002 23\n");
-    setenv("MRVPATH", tree.path().c_str(), 1);
-  }
-  void TearDown() override {
-    for (int s : open_) ci_close(0, s);
-    unsetenv("MRVPATH");
-  }
-  int openSession(int id = 0, ci_open_result** out = nullptr) {
-    ci_clientinfo info{0, 1, "front", 2, 0, 3, "front end"};
-    ci_open_result* result = nullptr;
-    int s = ci_open(id, &info, &result);
-    if (out != nullptr) *out = result;
-    if (s != 0) open_.push_back(s);
-    return s;
-  }
-  void closeSession(int s) {
-    ci_close(0, s);
-    open_.erase(std::remove(open_.begin(), open_.end(), s), open_.end());
-  }
-
-  cstest::Tree tree;
-  std::vector<int> open_;
-};
+using cstest::Key;
+using cstest::KeyInput;
+using cstest::Keys;
+using cstest::narrow;
+using cstest::records;
+using Morvane = cstest::MorvaneFixture;
 
 TEST_F(Morvane, OpenSendsTheSettingsAndThreePlainKeysMakeOneCall) {
   TestServer alpha(21, "", "ALPHA");
@@ -345,6 +269,7 @@ TEST_F(Morvane, SwitchingBetweenTwoServers) {
   size_t alphaCalls = alpha->calls().size();
 
   KeyInput start(Keys{{0x13, CS_MOD_CONTROL}}, CS_REGION_INTERM, 1);
+  start.data("ctx");
   std::vector<ci_result*> out = records(ci_put(0, s, start.get()));
   EXPECT_EQ(alpha->calls().size(), alphaCalls);  // the list is local
   ASSERT_EQ(out.size(), 1u);
@@ -368,6 +293,9 @@ TEST_F(Morvane, SwitchingBetweenTwoServers) {
   std::vector<std::string> left = alpha->calls();
   ASSERT_EQ(left.size(), alphaCalls + 2);
   EXPECT_EQ(logValue(left[alphaCalls], "func"), std::to_string(0x1002));
+  // Only its key information is cleared: the saved request's data goes too.
+  EXPECT_EQ(logValue(left[alphaCalls], "keys"), "");
+  EXPECT_EQ(logValue(left[alphaCalls], "data"), "3");
   EXPECT_EQ(left[alphaCalls + 1].rfind("close", 0), 0u);
   std::vector<std::string> joined = beta.calls();
   ASSERT_GE(joined.size(), 4u);
@@ -426,6 +354,109 @@ TEST_F(Morvane, SwitchListOfTwentyServersPagesLocally) {
   EXPECT_EQ(out[0]->body.result.body.select.keep_flags, 4);
   EXPECT_EQ(out[1]->body.result.type, CS_RES_INTERM);
   EXPECT_EQ(alpha.calls().size(), calls);
+}
+
+// The body of control 256 as a front end built to the record reads it:
+// default id, count, then entries of an 8-byte name, NUL-padded and without
+// a terminator when full, and an int id (host order, little-endian here).
+TEST_F(Morvane, ServerTableAnswerHasTwelveByteEntries) {
+  EXPECT_EQ(sizeof(ci_cstab_entry), 12u);  // char[8] name, int id
+  tree.put("C/cstab", "alpha 1\neightchr 0x1020304\ndefault eightchr\n");
+  TestServer alpha(21, "", "ALPHA");
+  int s = openSession(1);
+  ASSERT_NE(s, 0);
+  ci_request control{};
+  control.type = CI_REQ_CONTROL;
+  control.body.control.command = 256;
+  std::vector<ci_result*> out = records(ci_put(0, s, &control));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]->status, 0);
+  EXPECT_EQ(out[0]->body.control.size, static_cast<int>(sizeof(ci_cstab)));
+  auto* table = static_cast<ci_cstab*>(out[0]->body.control.data);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->default_id, 0x1020304);
+  ASSERT_EQ(table->count, 2);
+  const unsigned char image[24] = {
+      'a', 'l', 'p', 'h', 'a', 0,   0,   0,   0x01, 0x00, 0x00, 0x00,
+      'e', 'i', 'g', 'h', 't', 'c', 'h', 'r', 0x04, 0x03, 0x02, 0x01,
+  };
+  EXPECT_EQ(std::memcmp(table->entries, image, sizeof image), 0);
+}
+
+// A selection request aimed at the id of an intermediate region finds no
+// selection there; the intermediate copy stays as the server sent it.
+TEST_F(Morvane, RegionOfAnotherTypeIsUnknown) {
+  TestServer alpha(21, "cmd results=echo,misc-select:A|B|C\ncmd\n", "ALPHA");
+  int s = openSession();
+  KeyInput a(Keys{{'a'}});
+  ci_put(0, s, a.get());  // intermediate region 1, region 4 with a list in field 1
+  size_t calls = alpha.calls("cmd").size();
+
+  cs_selinfo forged{0x11111111, 0x22222222, 0x33333333, 0x44444444,
+                    0x55555555, 0x66666666, 0x77777777, 0x7FFFFFFF};
+  KeyInput next(Keys{}, CS_REGION_SELECT, 1);
+  next.function(0x1310).selection(forged);
+  std::vector<ci_result*> out = records(ci_put(0, s, next.get()));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back()->status, CS_BAD_REQUEST);
+  KeyInput label(Keys{{'b'}}, CS_REGION_SELECT, 1);
+  label.selection(forged);
+  out = records(ci_put(0, s, label.get()));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back()->status, CS_BAD_REQUEST);
+  EXPECT_EQ(alpha.calls("cmd").size(), calls);
+
+  // The first key of "xy" shows the intermediate region locally.
+  KeyInput x(Keys{{'x'}}, CS_REGION_INTERM, 1);
+  out = records(ci_put(0, s, x.get()));
+  ASSERT_EQ(out.size(), 1u);
+  const cs_interm& shown = out[0]->body.result.body.interm;
+  EXPECT_EQ(shown.region_id, 1);
+  EXPECT_EQ(shown.text.data, nullptr);
+  EXPECT_EQ(shown.label.text.data, nullptr);
+  EXPECT_EQ(shown.label.text.attributes, nullptr);
+
+  // A miscellaneous request needs the type of the field it names.
+  KeyInput wrongField(Keys{{'c'}}, CS_REGION_MISC, 4);
+  wrongField.field(CS_REGION_INTERM, 1);
+  out = records(ci_put(0, s, wrongField.get()));
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back()->status, CS_BAD_REQUEST);
+}
+
+// The kept flags are marked in the copy's third int; a list the server
+// sends again carries its own third int, so the next request's flags count.
+TEST_F(Morvane, KeptSelectionFlagsEndWithAReload) {
+  TestServer alpha(21,
+                   "cmd results=select:A|B|C|D|E\n"
+                   "cmd results=echo\n"
+                   "cmd results=select:A|B|C|D|E\n",
+                   "ALPHA");
+  int s = openSession();
+  KeyInput a(Keys{{'a'}});
+  std::vector<ci_result*> out = records(ci_put(0, s, a.get()));
+  ASSERT_EQ(out.size(), 1u);
+  cs_selinfo sel = out[0]->body.result.body.select.sel;
+
+  // Digit labels only, kept by the cursor move: a letter is a plain key.
+  sel.flags = 0x200;
+  KeyInput last(Keys{}, CS_REGION_SELECT, 3);
+  last.function(0x1331).selection(sel);
+  ci_put(0, s, last.get());
+  sel.flags = 0;
+  KeyInput b(Keys{{'b'}}, CS_REGION_SELECT, 3);
+  b.selection(sel);
+  ci_put(0, s, b.get());  // the server sends the list again
+  std::string line = alpha.calls("cmd").back();
+  EXPECT_EQ(logValue(line, "requests"), "1") << line;
+  EXPECT_NE(line.find("func=0 keys=98:0"), std::string::npos) << line;
+
+  KeyInput c(Keys{{'c'}}, CS_REGION_SELECT, 3);
+  c.selection(sel);
+  ci_put(0, s, c.get());
+  line = alpha.calls("cmd").back();
+  EXPECT_EQ(logValue(line, "requests"), "2") << line;
+  EXPECT_NE(line.find("func=4896 keys=99:0 data=0 sel=1/5/3"), std::string::npos) << line;
 }
 
 }  // namespace

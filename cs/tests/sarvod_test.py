@@ -10,6 +10,7 @@ import re
 import signal
 import socket
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -236,6 +237,56 @@ class Sarvod(unittest.TestCase):
         os.chmod(self.conf, 0o644)
         result = self.run_sarvod("-f", self.conf, user="nobody")
         self.assertEqual(result.returncode, 1, result.stderr)
+
+
+def message_catalogue(path, translations):
+    """A GNU message catalogue (.mo) of `translations`, laid out by hand:
+    the magic, revision 0, the count, the two string tables (length and
+    offset of each string, originals in sorted order) and no hash table."""
+    entries = sorted([(b"", b"Content-Type: text/plain; charset=UTF-8\n")] +
+                     [(k.encode(), v.encode()) for k, v in translations.items()])
+    count = len(entries)
+    originals_at = 28
+    translations_at = originals_at + 8 * count
+    strings_at = translations_at + 8 * count
+    tables, strings = [b"", b""], b""
+    for column in (0, 1):
+        for entry in entries:
+            text = entry[column]
+            tables[column] += struct.pack("<II", len(text), strings_at + len(strings))
+            strings += text + b"\0"
+    header = struct.pack("<7I", 0x950412DE, 0, count, originals_at, translations_at, 0, strings_at)
+    with open(path, "wb") as f:
+        f.write(header + tables[0] + tables[1] + strings)
+
+
+class SarvodLocale(unittest.TestCase):
+    """The texts looked up in the catalogue follow the locale of the
+    environment; the C locale keeps them as they stand."""
+
+    def test_usage_text_is_looked_up_in_the_locale_of_the_environment(self):
+        scratch = tempfile.mkdtemp(prefix="sarvod-nls-")
+        try:
+            catalogue = os.path.join(scratch, "messages.mo")
+            message_catalogue(catalogue, {"Usage: %s [-f conf_file]\n": "Aufruf: %s [-f Datei]\n"})
+            # The default text domain's catalogue directory, replaced inside
+            # a mount namespace of this command's own.
+            place = "/usr/share/locale/de/LC_MESSAGES"
+            script = 'mount -t tmpfs tmpfs "$1" && cp "$2" "$1/" && shift 2 && exec "$@"'
+            def run(env):
+                return subprocess.run(
+                    ["unshare", "--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                     "sh", place, catalogue, SARVOD, "-x"],
+                    capture_output=True, text=True, timeout=20, env=env)
+            base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANGUAGE": "de"}
+            translated = run(dict(base, LC_ALL="C.UTF-8"))
+            self.assertEqual(translated.returncode, 1, translated.stderr)
+            self.assertIn("Aufruf: %s [-f Datei]" % SARVOD, translated.stderr)
+            plain = run(dict(base, LC_ALL="C"))
+            self.assertEqual(plain.returncode, 1, plain.stderr)
+            self.assertIn("Usage: %s [-f conf_file]" % SARVOD, plain.stderr)
+        finally:
+            subprocess.run(["rm", "-rf", scratch])
 
 
 if __name__ == "__main__":

@@ -7,11 +7,14 @@
 #include <rpc/rpc.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cs/release.h"
 #include "cs/testserver/script.h"
@@ -89,6 +92,41 @@ std::string keyText(const cs_request* r) {
   return text;
 }
 
+// A candidate list of the items "A|B|C", all on one page.
+void fillList(cs_select* s, int regionId, const std::string& spec) {
+  s->region_id = regionId;
+  s->state = 1;
+  std::string items;
+  std::istringstream in(spec);
+  std::string item;
+  while (std::getline(in, item, '|')) {
+    items += item;
+    items.push_back('\0');
+    ++s->item_count;
+  }
+  s->items.data = std::calloc(items.size() + 1, 1);
+  std::memcpy(s->items.data, items.data(), items.size());
+  s->items.length = s->item_count;
+  s->sel.total = s->item_count;
+  s->sel.per_page = s->item_count;
+  s->sel.first_shown = 1;
+  s->sel.last_shown = s->item_count;
+  s->sel.current = 1;
+}
+
+// Miscellaneous region 4 with fields of these kinds, keyed from 1.
+cs_field* fillMisc(cs_misc* m, std::initializer_list<int> kinds) {
+  m->region_id = 4;
+  m->field_count = static_cast<int>(kinds.size());
+  m->fields = static_cast<cs_field*>(std::calloc(kinds.size(), sizeof(cs_field)));
+  int key = 0;
+  for (int kind : kinds) {
+    m->fields[key].key = key + 1;
+    m->fields[key++].kind = kind;
+  }
+  return m->fields;
+}
+
 cs_result* makeResult(const std::string& spec, const cs_request* requests) {
   auto colon = spec.find(':');
   std::string kind = spec.substr(0, colon);
@@ -104,25 +142,21 @@ cs_result* makeResult(const std::string& spec, const cs_request* requests) {
     narrowText(&r->body.text, arg);
   } else if (kind == "select") {
     r->type = CS_RES_SELECT;
-    cs_select& s = r->body.select;
-    s.region_id = 3;
-    s.state = 1;
-    std::string items;
-    std::istringstream in(arg);
-    std::string item;
-    while (std::getline(in, item, '|')) {
-      items += item;
-      items.push_back('\0');
-      ++s.item_count;
-    }
-    s.items.data = std::calloc(items.size() + 1, 1);
-    std::memcpy(s.items.data, items.data(), items.size());
-    s.items.length = s.item_count;
-    s.sel.total = s.item_count;
-    s.sel.per_page = s.item_count;
-    s.sel.first_shown = 1;
-    s.sel.last_shown = s.item_count;
-    s.sel.current = 1;
+    fillList(&r->body.select, 3, arg);
+  } else if (kind == "end-select") {
+    // Its third int 4 makes the client forget the list.
+    r->type = CS_RES_SELECT;
+    r->body.select.region_id = std::stoi(arg);
+    r->body.select.state = 1;
+    r->body.select.keep_flags = 4;
+  } else if (kind == "end-misc") {
+    r->type = CS_RES_MISC;
+    r->body.misc.region_id = std::stoi(arg);
+    r->body.misc.value1 = 2;
+  } else if (kind == "misc-select") {
+    r->type = CS_RES_MISC;
+    cs_field* fields = fillMisc(&r->body.misc, {CS_FIELD_SELECT});
+    fillList(&fields[0].body.select, 0, arg);
   } else if (kind == "mode") {
     r->type = CS_RES_MODE;
     std::snprintf(r->body.mode.string, sizeof r->body.mode.string, "%s", arg.c_str());
@@ -140,15 +174,8 @@ cs_result* makeResult(const std::string& spec, const cs_request* requests) {
     r->body.callme.body.request.key.function = std::stoi(arg, nullptr, 0);
   } else if (kind == "misc") {
     r->type = CS_RES_MISC;
-    cs_misc& m = r->body.misc;
-    m.region_id = 4;
-    m.field_count = 2;
-    m.fields = static_cast<cs_field*>(std::calloc(2, sizeof(cs_field)));
-    m.fields[0].key = 1;
-    m.fields[0].kind = CS_FIELD_NONE;
-    m.fields[1].key = 2;
-    m.fields[1].kind = CS_FIELD_DISPLAY;
-    narrowText(&m.fields[1].body.display.text, "field");
+    cs_field* fields = fillMisc(&r->body.misc, {CS_FIELD_NONE, CS_FIELD_DISPLAY});
+    narrowText(&fields[1].body.display.text, "field");
   } else {
     std::free(r);
     return nullptr;
@@ -305,6 +332,50 @@ void answerControl(svc_req* request, SVCXPRT* xprt) {
   std::free(in.data);
 }
 
+// A command reply written word by word, past the codec's own limits.
+struct Forged {
+  std::vector<std::uint32_t> words;
+  void text(std::uint32_t length, std::uint32_t announced, const std::string& bytes) {
+    // type, no data block, length, narrow, data present, buffer size
+    words.insert(words.end(), {static_cast<std::uint32_t>(CS_RES_TEXT), 0, length, 0, 1, announced});
+    words.push_back(static_cast<std::uint32_t>(bytes.size()));
+    for (size_t at = 0; at < bytes.size(); at += 4) {
+      std::uint32_t w = 0;
+      for (size_t k = 0; k < 4; ++k)
+        w = (w << 8) | (at + k < bytes.size() ? static_cast<unsigned char>(bytes[at + k]) : 0);
+      words.push_back(w);
+    }
+    words.push_back(0);  // no attributes
+  }
+};
+
+Forged forgeReply(int status, const std::string& spec) {
+  std::vector<std::string> parts;
+  std::istringstream in(spec);
+  for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+  Forged f;
+  f.words = {static_cast<std::uint32_t>(status), 1};
+  int count = parts[0] == "announce" ? std::stoi(parts.at(1)) : 1;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) f.words.push_back(1);  // more
+    if (parts[0] == "announce") {
+      f.text(0, static_cast<std::uint32_t>(std::stoul(parts.at(2))), "");
+    } else {
+      int bytes = std::stoi(parts.at(1));
+      f.text(static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(bytes),
+             std::string(static_cast<size_t>(bytes), 'o'));
+    }
+  }
+  f.words.push_back(0);  // last
+  return f;
+}
+
+bool_t xdrForged(XDR* xdrs, Forged* f) {
+  for (std::uint32_t& w : f->words)
+    if (!xdr_u_int(xdrs, &w)) return FALSE;
+  return TRUE;
+}
+
 void answerCommand(svc_req* request, SVCXPRT* xprt) {
   cs_cmdin in{};
   if (!svc_getargs(xprt, (xdrproc_t)xdr_cs_cmdin, reinterpret_cast<caddr_t>(&in))) {
@@ -316,6 +387,12 @@ void answerCommand(svc_req* request, SVCXPRT* xprt) {
   testserver::Answer answer = gScript.next("cmd");
   if (answer.results.empty()) answer.results.push_back("echo");
   pause(answer);
+  if (!answer.forge.empty()) {
+    Forged reply = forgeReply(answer.status, answer.forge);
+    svc_sendreply(xprt, (xdrproc_t)xdrForged, reinterpret_cast<caddr_t>(&reply));
+    cs::release::request(in.requests, true);
+    return;
+  }
   cs_cmdout out{answer.status, makeResults(answer, in.requests)};
   svc_sendreply(xprt, (xdrproc_t)xdr_cs_cmdout, reinterpret_cast<caddr_t>(&out));
   cs::release::result(out.results, true);

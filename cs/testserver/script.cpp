@@ -37,6 +37,7 @@ bool Script::load(const std::string& path) {
       else if (key == "name") answer.name = value;
       else if (key == "none") answer.none = true;
       else if (key == "results") answer.results = split(value, ',');
+      else if (key == "forge") answer.forge = value;
       else return false;
     }
     lines_[procedure].push_back(answer);

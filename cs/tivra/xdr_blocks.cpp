@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,12 +46,23 @@ bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max) {
   }
   if (!xdr_bool(xdrs, &present)) return FALSE;
   if (!present) return TRUE;
-  if (*string == nullptr) {
-    // Room for the longest string and its terminator.
-    *string = static_cast<char*>(allocZeroed(std::size_t{max} + 1, 1));
-    if (*string == nullptr) return FALSE;
-  }
-  return xdr_string(xdrs, string, max);
+  if (*string != nullptr) return xdr_string(xdrs, string, max);
+  // Sized by what arrived, not by the limit: a datagram of empty strings
+  // costs no more than it holds.
+  void* bytes = nullptr;
+  bool_t ok = xdrReceivedBytes(xdrs, max, &bytes);
+  *string = static_cast<char*>(bytes);  // released with the record, also on failure
+  return ok;
+}
+
+bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data) {
+  u_int length = 0;
+  if (!xdr_u_int(xdrs, &length) || length > max) return FALSE;
+  // Four zero bytes behind them end a narrow or a wide text.
+  auto* bytes = static_cast<char*>(allocZeroed(std::size_t{length} + 4, 1));
+  if (bytes == nullptr) return FALSE;
+  *data = bytes;
+  return xdr_opaque(xdrs, bytes, length);
 }
 
 bool_t xdrDataBlock(XDR* xdrs, int size, void** data) {
@@ -139,20 +151,17 @@ bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount) {
   if (!xdr_bool(xdrs, &present)) return FALSE;
   if (!present) return TRUE;
   if (!xdr_int(xdrs, &size) || size < 0) return FALSE;
+  // The announced buffer is at most the wire limit, and only bounds what
+  // may arrive: what is allocated is what did arrive.
   std::size_t buffer = static_cast<std::size_t>(size);
-  if (buffer > kMaxTextBuffer) return FALSE;
+  if (buffer > kMaxBlock) return FALSE;
   if (buffer == 0 && !defaultTextSize(text, itemCount, &buffer)) return FALSE;
-  // Four zero bytes past the buffer keep narrow and wide texts terminated
-  // whatever the sender put in it.
-  char* data = static_cast<char*>(allocZeroed(buffer + 4, 1));
-  if (data == nullptr) return FALSE;
-  text->data = data;
-  u_int length = 0;
-  return xdr_bytes(xdrs, &data, &length, static_cast<u_int>(buffer));
+  u_int limit = static_cast<u_int>(std::min<std::size_t>(buffer, kMaxBlock));
+  return xdrReceivedBytes(xdrs, limit, &text->data);
 }
 
 bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
-                     std::size_t capacity) {
+                     std::size_t capacity, std::size_t* received) {
   if (encoding(xdrs)) {
     if (count * 2 > kMaxBlock) return FALSE;
     // Converted in a copy: the caller's array stays in host order.
@@ -167,6 +176,7 @@ bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
   u_int length = 0;
   if (!xdr_bytes(xdrs, &bytes, &length, static_cast<u_int>(capacity * 2))) return FALSE;
   for (std::size_t i = 0; i < length / 2; ++i) values[i] = ntohs(wire[i]);
+  if (received != nullptr) *received = length / 2;
   return TRUE;
 }
 
@@ -180,10 +190,16 @@ bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount) {
     if (text->length < 0) return FALSE;
     return xdrAttributes(xdrs, text->attributes, static_cast<std::size_t>(text->length), 0);
   }
+  // A text's attributes are one for each of its characters, which is what
+  // the array is allocated for: a text that announces more than it sends
+  // would leave its reader past the array.
   constexpr std::size_t kAttributeBlock = kMaxBlock / 2;
-  text->attributes = static_cast<unsigned short*>(allocZeroed(kAttributeBlock, 2));
+  if (text->length < 0 || static_cast<std::size_t>(text->length) > kAttributeBlock) return FALSE;
+  std::size_t count = static_cast<std::size_t>(text->length);
+  text->attributes = static_cast<unsigned short*>(allocZeroed(count, 2));
   if (text->attributes == nullptr) return FALSE;
-  return xdrAttributes(xdrs, text->attributes, 0, kAttributeBlock);
+  std::size_t received = 0;
+  return xdrAttributes(xdrs, text->attributes, 0, count, &received) && received == count;
 }
 
 }  // namespace tivra

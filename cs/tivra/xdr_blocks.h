@@ -14,8 +14,8 @@ namespace tivra {
 
 // The largest byte string or opaque block one record field may carry.
 inline constexpr u_int kMaxBlock = 4096;
-// The largest buffer a decoder allocates for one text; nothing bigger fits
-// in one datagram.
+// The largest default buffer a text without an announced size may have;
+// nothing bigger fits in one datagram.
 inline constexpr std::size_t kMaxTextBuffer = 65536;
 
 inline bool decoding(const XDR* xdrs) { return xdrs->x_op == XDR_DECODE; }
@@ -24,17 +24,22 @@ inline bool encoding(const XDR* xdrs) { return xdrs->x_op == XDR_ENCODE; }
 // An optional string in a fixed field of `capacity` bytes: it holds at most
 // capacity - 1 bytes and its terminator.
 bool_t xdrOptionalField(XDR* xdrs, char* field, std::size_t capacity);
-// An optional string<max> behind a pointer; decoding allocates max + 1 bytes.
+// An optional string<max> behind a pointer; decoding into a null pointer
+// allocates what arrived.
 bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max);
+// Decodes a byte string of at most `max` bytes into a block of its own
+// length and four zero bytes: allocation follows what the datagram holds.
+bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data);
 // A counted block of `size` bytes (bytes<4096>); decoding allocates `size`
 // bytes and refuses more.
 bool_t xdrDataBlock(XDR* xdrs, int size, void** data);
-// The characters of a text, sized as the protocol computes and defaults them.
+// The characters of a text, sized as the protocol computes and defaults
+// them; decoding takes at most the wire limit.
 bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount);
 // `count` 16-bit attributes in network order, as bytes<4096>; decoding
-// refuses more than `capacity` values.
+// refuses more than `capacity` values and tells how many came.
 bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
-                     std::size_t capacity);
+                     std::size_t capacity, std::size_t* received = nullptr);
 // A text whose data holds `itemCount` texts back to back (0: a single text).
 bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount);
 

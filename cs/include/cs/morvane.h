@@ -44,9 +44,11 @@ void ci_free_ci_csinfo(ci_csinfo* info, int self);
 void _ci_strlower(char* s);
 int _ci_mbstrlen(const char* s, int characters);
 
-/* The body of control command 256: the server table. */
+/* The body of control command 256: the server table.  A name is
+ * NUL-padded; one of eight characters fills the field without a
+ * terminator. */
 typedef struct ci_cstab_entry {
-  char name[9];
+  char name[8];
   int id;
 } ci_cstab_entry;
 
