@@ -2,6 +2,7 @@
 #include "tessel/drivers/streams.h"
 
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 
 namespace tessel {
@@ -9,6 +10,18 @@ namespace tessel {
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
+
+// The two digits of each byte value, for a whole line at a time.
+struct HexPairs {
+  char digits[256][2];
+  constexpr HexPairs() : digits() {
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHexDigits[b >> 4];
+      digits[b][1] = kHexDigits[b & 0x0F];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 
 BasicDataStream::error fileError(const file::fileerror& e) {
   char prefix[32];
@@ -129,10 +142,7 @@ bool BinaryToAscii::makeLine() {
   const int n = left_ < kLineBytes ? left_ : kLineBytes;
   unsigned char bytes[kLineBytes] = {};
   if (!takeDirect(source_, bytes, static_cast<unsigned>(n))) return false;
-  for (int i = 0; i < n; ++i) {
-    line_[2 * i] = kHexDigits[bytes[i] >> 4];
-    line_[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-  }
+  for (int i = 0; i < n; ++i) std::memcpy(line_ + 2 * i, kHexPairs.digits[bytes[i]], 2);
   line_[2 * n] = '\n';
   lineLength_ = 2 * n + 1;
   linePos_ = 0;
