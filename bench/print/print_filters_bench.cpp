@@ -3,7 +3,7 @@
 // each program, and the ratios, in one benchmark run.
 //   penvraps: a generated EUC-CN text of 20000 lines (paps: the same in UTF-8)
 //   tolgrin bitmap mode: the same text as GBK
-//   tolgrin outline mode: a smaller GBK text (2000 lines)
+//   tolgrin outline mode: a GBK text of 30000 lines
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,19 +29,25 @@ struct RunResult {
   size_t pages = 0;
 };
 
-// Runs a program with input from a file and output into a file.
+// Runs a program with input from a file and its output into a pipe that
+// this process drains, counting bytes and pages as it reads (no disk
+// write-back in the time of either program).
 RunResult runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                     const std::string& input, const std::string& output) {
+                     const std::string& input) {
   RunResult r;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return r;
+  fcntl(pipeEnds[0], F_SETPIPE_SZ, 1 << 20);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open(input.c_str(), O_RDONLY);
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int null = open("/dev/null", O_WRONLY);
     dup2(in, 0);
-    dup2(out, 1);
+    dup2(pipeEnds[1], 1);
     dup2(null, 2);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -49,17 +56,24 @@ RunResult runProgram(const std::vector<std::string>& args, const std::vector<std
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(pipeEnds[1]);
+  // A page starts with a line "%%Page:"; the text read keeps the bytes of
+  // a marker cut by the end of a read.
+  static const std::string kMarker = "\n%%Page:";
+  std::string text = "\n";
+  std::vector<char> chunk(1 << 20);
+  for (ssize_t got; (got = read(pipeEnds[0], chunk.data(), chunk.size())) > 0;) {
+    r.bytes += static_cast<size_t>(got);
+    text.append(chunk.data(), static_cast<size_t>(got));
+    for (size_t at = 0; (at = text.find(kMarker, at)) != std::string::npos; at += kMarker.size()) ++r.pages;
+    text.erase(0, text.size() - std::min(text.size(), kMarker.size() - 1));
+  }
+  close(pipeEnds[0]);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.maxRssKb = usage.ru_maxrss;
-  std::ifstream doc(output, std::ios::binary);
-  std::string line;
-  while (std::getline(doc, line)) {
-    r.bytes += line.size() + 1;
-    if (line.rfind("%%Page:", 0) == 0) ++r.pages;
-  }
   return r;
 }
 
@@ -105,9 +119,8 @@ void compare(benchmark::State& state, const std::vector<std::string>& filterArgs
                                         std::string("LOCPATH=") + KIT_BINARY_DIR + "/locale"};
   RunResult filter, paps;
   for (auto _ : state) {
-    filter = runProgram(args, env, euc, scratch("filter.ps"));
-    paps = runProgram({"/usr/bin/paps"}, {"PATH=/usr/bin:/bin", "HOME=/tmp", "LC_ALL=C.UTF-8"}, utf8,
-                      scratch("paps.ps"));
+    filter = runProgram(args, env, euc);
+    paps = runProgram({"/usr/bin/paps"}, {"PATH=/usr/bin:/bin", "HOME=/tmp", "LC_ALL=C.UTF-8"}, utf8);
   }
   report(state, "filter", filter);
   report(state, "paps", paps);
@@ -121,7 +134,7 @@ void compare(benchmark::State& state, const std::vector<std::string>& filterArgs
 
 void BM_PenvrapsEucCn(benchmark::State& state) { compare(state, {"zh"}, 20000); }
 void BM_TolgrinBitmap(benchmark::State& state) { compare(state, {"zh_CN.GBK", "-B"}, 20000); }
-void BM_TolgrinOutline(benchmark::State& state) { compare(state, {"zh_CN.GBK"}, 2000); }
+void BM_TolgrinOutline(benchmark::State& state) { compare(state, {"zh_CN.GBK"}, 30000); }
 
 BENCHMARK(BM_PenvrapsEucCn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TolgrinBitmap)->Iterations(1)->Unit(benchmark::kMillisecond);

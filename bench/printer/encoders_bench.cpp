@@ -1,15 +1,16 @@
-// The printer encoders over 20 MB, beside Ghostscript's ASCII85 filter and
-// t1ascii on the same bytes: compare the times of each pair in one run.
+// The printer encoders over 20 MB against Ghostscript's ASCII85 filter and
+// t1ascii on the same file in the same run: ours is encode_file, which reads
+// the file through a FileReader as the downloads do; each side is a program
+// started through the shell with its output to /dev/null.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
-
-#include "tessel/drivers/streams.h"
 
 namespace {
 
@@ -54,52 +55,50 @@ std::string scratchFile(const char* name, const std::vector<unsigned char>& byte
   return path;
 }
 
-template <typename Filter>
-void drainThrough(benchmark::State& state, const std::vector<unsigned char>& input) {
-  std::vector<unsigned char> copy = input;
+// Seconds of one run of a shell command with its output to /dev/null, or a
+// negative value when it fails.
+double timedRun(const std::string& command) {
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system((command + " > /dev/null").c_str());
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return status == 0 ? elapsed : -1;
+}
+
+// Ours and the peer in turn on the same file, each as a program started the
+// same way; "time_ratio" is our time over the peer's (at most 1: as fast).
+void compare(benchmark::State& state, const std::string& ours, const std::string& peer) {
+  double oursTotal = 0, peerTotal = 0;
   for (auto _ : state) {
-    tessel::MemoryReader in(copy.data(), static_cast<unsigned>(copy.size()));
-    Filter filter(&in);
-    long n = 0;
-    while (filter.read() >= 0) ++n;
-    benchmark::DoNotOptimize(n);
+    const double a = timedRun(ours), b = timedRun(peer);
+    if (a < 0 || b < 0) {
+      state.SkipWithError(("failed: " + (a < 0 ? ours : peer)).c_str());
+      return;
+    }
+    oursTotal += a;
+    peerTotal += b;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  const double n = double(state.iterations());
+  state.counters["ours_ms"] = 1000 * oursTotal / n;
+  state.counters["peer_ms"] = 1000 * peerTotal / n;
+  state.counters["time_ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
 }
 
-void runTool(benchmark::State& state, const std::string& command, size_t bytes) {
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-
-void BM_Ascii85Encoder(benchmark::State& state) {
-  drainThrough<tessel::Ascii85Encoder>(state, randomBytes());
-}
-
-void BM_GhostscriptASCII85Encode(benchmark::State& state) {
-  std::string in = scratchFile("a85.bin", randomBytes());
-  runTool(state,
+void BM_Ascii85EncoderAgainstGhostscript(benchmark::State& state) {
+  const std::string in = scratchFile("a85.bin", randomBytes());
+  compare(state, std::string(ENCODE_FILE) + " a85 " + in,
           "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=nullpage --permit-file-read=" + in +
               " -c '/i (" + in + ") (r) file def /o (%stdout) (w) file /ASCII85Encode filter def "
-              "{i 65536 string readstring exch o exch writestring not {exit} if} loop o closefile'"
-              " > /dev/null",
-          kSize);
+              "{i 65536 string readstring exch o exch writestring not {exit} if} loop o closefile'");
   std::remove(in.c_str());
 }
 
-void BM_BinaryToAscii(benchmark::State& state) { drainThrough<tessel::BinaryToAscii>(state, pfb()); }
-
-void BM_t1ascii(benchmark::State& state) {
-  std::string in = scratchFile("font.pfb", pfb());
-  runTool(state, "t1ascii " + in + " > /dev/null", kSize);
+void BM_BinaryToAsciiAgainstT1ascii(benchmark::State& state) {
+  const std::string in = scratchFile("font.pfb", pfb());
+  compare(state, std::string(ENCODE_FILE) + " pfb " + in, "t1ascii " + in);
   std::remove(in.c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_Ascii85Encoder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GhostscriptASCII85Encode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BinaryToAscii)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_t1ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ascii85EncoderAgainstGhostscript)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BinaryToAsciiAgainstT1ascii)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,8 +4,9 @@
 //   conversion runs the Big5 table over the same subtable: the same work);
 // - a lookup of every code of the GBK table;
 // - the Type 42 conversion of bsmi00lp.ttf (12.8 MB) in one run with
-//   ttftotype42 from lcdf-typetools, reported as the counter "ratio"
-//   (their time / ours: above 1 means we are faster).
+//   ttftotype42 from lcdf-typetools, both as programs started the same way
+//   and writing to /dev/null (ours is tt2t42), reported as the counter
+//   "ratio" (their time / ours: above 1 means we are faster).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,10 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tessel/truetype/cmap.h"
 #include "tessel/truetype/truetype.h"
-#include "tessel/tt2ps/type42.h"
 #include "tessel/xman/xlat.h"
 
 extern char** environ;
@@ -74,29 +75,33 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Seconds of one run of a program, or a negative value when it cannot start
+// or fails.
+double timedRun(const std::vector<const char*>& args) {
+  std::vector<char*> argv;
+  for (const char* a : args) argv.push_back(const_cast<char*>(a));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double elapsed = seconds(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+}
+
 void BM_Type42AgainstTtftotype42(benchmark::State& state) {
-  XlatManager manager(kTables);
+  const std::string big5 = std::to_string(kEncBig5);
   double ours = 0, theirs = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    {
-      TrueTypeFont fresh(kFont);  // ours loads the font too, as ttftotype42 does
-      std::FILE* out = std::fopen("/dev/null", "wb");
-      TrueType2Type42(fresh, kEncBig5, &manager, out, 0, nullptr);
-      std::fclose(out);
-    }
-    ours += seconds(start);
-
-    start = std::chrono::steady_clock::now();
-    const char* argv[] = {"ttftotype42", kFont, "/dev/null", nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "ttftotype42", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      state.SkipWithError("ttftotype42 (lcdf-typetools) is not installed");
+    const double a = timedRun({TT2T42, kFont, "/dev/null", big5.c_str(), kTables});
+    const double b = timedRun({"ttftotype42", kFont, "/dev/null"});
+    if (a < 0 || b < 0) {
+      state.SkipWithError(a < 0 ? "tt2t42 failed" : "ttftotype42 (lcdf-typetools) failed");
       return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    theirs += seconds(start);
+    ours += a;
+    theirs += b;
   }
   state.counters["ours_ms"] = 1000 * ours / double(state.iterations());
   state.counters["ttftotype42_ms"] = 1000 * theirs / double(state.iterations());

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     tolgrin::usage(stderr);
     return 0;
   }
+  // Outline pages run to megabytes: write them in large blocks.
+  static char outputBuffer[1 << 20];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   pfont::FileSink out(stdout);
 
   if (!settings.bitmap_flag) {

@@ -4,8 +4,6 @@
 // half the paper's line step plus the size apart.
 #include "print/tolgrin/outline_writer.h"
 
-#include <algorithm>
-
 #include "print/tolgrin/code_counts.h"
 #include "print/tolgrin/gbktounicode.h"
 
@@ -28,18 +26,45 @@ const char* const kProlog[] = {
 
 }  // namespace
 
-bool OutlineWriter::lookup(uint32_t code, uint32_t* glyph) const {
-  const uint32_t unicode = code >= 0x100 ? GbktoUnicode(code) : code;
-  return font_.GetIndexFromWordCode(unicode, glyph);
+bool OutlineWriter::lookup(uint32_t code, uint32_t* glyph) {
+  int32_t& kept = glyphOf_[code & 0xFFFF];
+  if (kept == kNotLookedUp) {
+    const uint32_t unicode = code >= 0x100 ? GbktoUnicode(code) : code;
+    uint32_t found = 0;
+    kept = font_.GetIndexFromWordCode(unicode, &found) ? static_cast<int32_t>(found) : kNoGlyph;
+  }
+  if (kept == kNoGlyph) return false;
+  *glyph = static_cast<uint32_t>(kept);
+  return true;
 }
 
 void OutlineWriter::outline(uint32_t glyph, int size) {
-  font_.DrawGlyphOutline(glyph, 0, 0, size * 10, size * 10, out_);
+  if (size != keptSize_ || outlineText_.empty()) {
+    outlineText_.assign(0x10000, std::string());
+    isKept_.assign(0x10000, false);
+    keptOutlineBytes_ = 0;
+    keptSize_ = size;
+  }
+  if (glyph < 0x10000 && isKept_[glyph]) {
+    out_.write(outlineText_[glyph].data(), outlineText_[glyph].size());
+    return;
+  }
+  if (glyph >= 0x10000 || keptOutlineBytes_ >= kMaxKeptOutlineBytes) {
+    font_.DrawGlyphOutline(glyph, 0, 0, size * 10, size * 10, out_);
+    return;
+  }
+  pfont::StringSink text;
+  font_.DrawGlyphOutline(glyph, 0, 0, size * 10, size * 10, text);
+  out_.write(text.text.data(), text.text.size());
+  keptOutlineBytes_ += text.text.size();
+  outlineText_[glyph] = std::move(text.text);
+  isKept_[glyph] = true;
 }
 
 void OutlineWriter::GetCodeInfoTT(std::FILE* in, size_t fileSize, int size) {
   for (uint32_t code : frequentCodes(in, fileSize, true, kMaxOutlineProcedures)) {
     candiCode.push_back(code);
+    isCandidate_[code] = true;
     uint32_t glyph = 0;
     if (lookup(code, &glyph)) {
       out_.printf("/C%x { H ", code);
@@ -76,7 +101,9 @@ void OutlineWriter::send_to_ps(std::FILE* in, size_t fileSize, int size) {
   }
   out_.puts("\n\n");
 
-  std::vector<uint32_t> defined;  // standard input: defined on first use
+  // Standard input: procedures defined on first use.
+  std::vector<bool> isDefined(0x10000, false);
+  size_t definedCount = 0;
   int x = paper_.left;
   int column = 0;
   int page = 1;
@@ -131,22 +158,23 @@ void OutlineWriter::send_to_ps(std::FILE* in, size_t fileSize, int size) {
     uint32_t glyph = 0;
     const bool found = lookup(code, &glyph);
     if (!settings_.stdinFlag) {
-      if (std::find(candiCode.begin(), candiCode.end(), code) != candiCode.end()) {
+      if (isCandidate_[code]) {
         out_.printf("%d %d C%x ", x, y_, code);
       } else if (found && glyph != 3) {
         out_.printf("%d %d H ", x, y_);
         outline(glyph, size);
         out_.puts("K ");
       }
-    } else if (std::find(defined.begin(), defined.end(), code) != defined.end()) {
+    } else if (isDefined[code]) {
       out_.printf("%d %d C%x ", x, y_, code);
-    } else if (defined.size() < kMaxOutlineProcedures) {
+    } else if (definedCount < kMaxOutlineProcedures) {
       if (found) {
         out_.printf("/C%x { H ", code);
         outline(glyph, size);
         out_.puts("K }def ");
         out_.printf("%d %d C%x ", x, y_, code);
-        defined.push_back(code);
+        isDefined[code] = true;
+        ++definedCount;
       }
     } else if (found) {
       out_.printf("%d %d H ", x, y_);

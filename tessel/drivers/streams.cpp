@@ -2,12 +2,26 @@
 #include "tessel/drivers/streams.h"
 
 #include <cstdio>
+#include <cstring>
+#include <typeinfo>
 
 namespace tessel {
 
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
+
+// The two digits of each byte value, for a whole line at a time.
+struct HexPairs {
+  char digits[256][2];
+  constexpr HexPairs() : digits() {
+    for (int b = 0; b < 256; ++b) {
+      digits[b][0] = kHexDigits[b >> 4];
+      digits[b][1] = kHexDigits[b & 0x0F];
+    }
+  }
+};
+constexpr HexPairs kHexPairs;
 
 BasicDataStream::error fileError(const file::fileerror& e) {
   char prefix[32];
@@ -18,6 +32,20 @@ BasicDataStream::error fileError(const file::fileerror& e) {
 }
 
 PError pfbError() { return PError{string("PFB format error.")}; }
+
+// The filters read their source a byte or a group at a time through its
+// virtual read(). When the source is exactly one of the readers of this
+// file and already holds the bytes, they are taken straight from it: the
+// same bytes, consumed the same way, without a call for each. False when
+// the caller must go the general way. (The type test compares addresses
+// only; a type_info of another copy just takes the general way.)
+inline bool takeDirect(RODataStream* source, unsigned char* into, unsigned n) {
+  const std::type_info* type = &typeid(*source);
+  if (type == &typeid(MemoryReader)) return static_cast<MemoryReader*>(source)->takeBuffered(into, n);
+  if (type == &typeid(FileReader))
+    return static_cast<FileReader*>(source)->takeBuffered(into, static_cast<int>(n));
+  return false;
+}
 
 }  // namespace
 
@@ -108,7 +136,46 @@ void BinaryToAscii::setupseg() {
   left_ = static_cast<int>(length);
 }
 
+// At the start of a line of a binary segment: the whole line, when the
+// source holds its bytes, and the state the steps one by one would leave.
+bool BinaryToAscii::makeLine() {
+  const int n = left_ < kLineBytes ? left_ : kLineBytes;
+  unsigned char bytes[kLineBytes] = {};
+  if (!takeDirect(source_, bytes, static_cast<unsigned>(n))) return false;
+  for (int i = 0; i < n; ++i) std::memcpy(line_ + 2 * i, kHexPairs.digits[bytes[i]], 2);
+  line_[2 * n] = '\n';
+  lineLength_ = 2 * n + 1;
+  linePos_ = 0;
+  left_ -= n;
+  lastByte_ = bytes[n - 1];
+  return true;
+}
+
 int BinaryToAscii::read() {
+  if (linePos_ < lineLength_) return static_cast<unsigned char>(line_[linePos_++]);
+  if (state_ == HighDigit && column_ == 0 && left_ > 0 && makeLine())
+    return static_cast<unsigned char>(line_[linePos_++]);
+  // The other steps inside a segment, on their own; the rest in step().
+  unsigned char byte;
+  if (state_ == InAscii && left_ > 0 && takeDirect(source_, &byte, 1)) {
+    --left_;
+    return byte;
+  }
+  if (state_ == LowDigit) {
+    state_ = (column_ == 62 || left_ == 0) ? LineBreak : HighDigit;
+    column_ += 2;
+    return kHexDigits[lastByte_ & 0x0F];
+  }
+  if (state_ == HighDigit && left_ > 0 && takeDirect(source_, &byte, 1)) {
+    --left_;
+    lastByte_ = byte;
+    state_ = LowDigit;
+    return kHexDigits[byte >> 4];
+  }
+  return step();
+}
+
+int BinaryToAscii::step() {
   if (state_ == NoSegment || ((state_ == InAscii || state_ == HighDigit) && left_ == 0))
     setupseg();
   switch (state_) {
@@ -152,6 +219,11 @@ void Ascii85Encoder::loadGroup() {
     if (byte < 0) break;
     tuple_ |= static_cast<std::uint32_t>(byte) << (24 - 8 * n);
   }
+  setGroup(n);
+}
+
+// The group of the tuple of n source bytes.
+void Ascii85Encoder::setGroup(int n) {
   groupPos_ = 0;
   if (n == 0) {
     group_[0] = '~';
@@ -174,6 +246,24 @@ void Ascii85Encoder::loadGroup() {
   }
   groupLength_ = n + 1;
   state_ = InGroup;
+}
+
+int Ascii85Encoder::read() {
+  if (state_ == NextGroup) {
+    unsigned char bytes[4];
+    if (takeDirect(source_, bytes, 4)) {
+      tuple_ = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+               std::uint32_t(bytes[2]) << 8 | bytes[3];
+      setGroup(4);
+    }
+  }
+  if (state_ == InGroup) {  // next(true) in a group, on its own
+    const int c = static_cast<unsigned char>(group_[groupPos_++]);
+    if (++lineCount_ == kLineLength) state_ = LineBreak;
+    else if (groupPos_ == groupLength_) state_ = NextGroup;
+    return c;
+  }
+  return next(true);
 }
 
 int Ascii85Encoder::next(bool advance) {

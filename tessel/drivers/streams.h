@@ -44,6 +44,14 @@ class MemoryReader : public RODataStream {
   long setreadposition(long position);
   int read() override;
   int peek() override;
+  // The next n bytes when that many are left, as n calls of read() would
+  // give them; false, and nothing read, otherwise (also without data).
+  bool takeBuffered(unsigned char* into, unsigned n) {
+    if (data_ == nullptr || length_ - pos_ < n) return false;
+    for (unsigned i = 0; i < n; ++i) into[i] = data_[pos_ + i];
+    pos_ += n;
+    return true;
+  }
 
  private:
   unsigned char* data_ = nullptr;
@@ -57,7 +65,11 @@ struct PError {
 };
 
 // A PFB font as PostScript text: ASCII segments unchanged, binary segments
-// as lines of at most 64 hexadecimal digits.
+// as lines of at most 64 hexadecimal digits. When the source is a
+// MemoryReader or FileReader that already holds a whole line's bytes, the
+// line is made at once and those bytes are taken from the source at its
+// start; otherwise byte by byte. The text, and the reads at which the
+// source fills its buffer or fails, are the same either way.
 class BinaryToAscii : public RODataStream {
  public:
   explicit BinaryToAscii(RODataStream* source) : source_(source) {}
@@ -67,12 +79,21 @@ class BinaryToAscii : public RODataStream {
  private:
   enum State { NoSegment, InAscii, HighDigit, LowDigit, End, LineBreak };
   void setupseg();
+  int step();  // one step of the state machine, header checks included
+  bool makeLine();
+
+  static constexpr int kLineBytes = 32;
 
   RODataStream* source_;
   State state_ = NoSegment;
   int lastByte_ = 0;
   int left_ = 0;
   int column_ = 0;
+  // A line made at once, with its line feed; the state is already the one
+  // after it.
+  char line_[2 * kLineBytes + 1] = {};
+  int linePos_ = 0;
+  int lineLength_ = 0;
 };
 
 // ASCII base-85 with 'z' for four zero bytes, lines of 64 characters and
@@ -82,13 +103,14 @@ class Ascii85Encoder : public RODataStream {
   static constexpr int kLineLength = 64;
 
   explicit Ascii85Encoder(RODataStream* source) : source_(source) {}
-  int read() override { return next(true); }
+  int read() override;
   int peek() override { return next(false); }
 
  private:
   enum State { NextGroup, InGroup, LineBreak, Trailer, End };
   int next(bool advance);
   void loadGroup();
+  void setGroup(int bytesRead);
 
   RODataStream* source_;
   std::uint32_t tuple_ = 0;

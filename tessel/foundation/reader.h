@@ -38,6 +38,16 @@ class reader {
 
   int consumed() const { return consumed_; }
 
+  // The next n bytes when the buffer already holds them, consumed as n
+  // calls of nextchar(1) would; false, and nothing consumed, otherwise.
+  bool takeBuffered(unsigned char* into, int n) {
+    if (count_ - pos_ < n) return false;
+    for (int i = 0; i < n; ++i) into[i] = buf_[pos_ + i];
+    pos_ += n;
+    consumed_ += n;
+    return true;
+  }
+
  protected:
   file source_;
 

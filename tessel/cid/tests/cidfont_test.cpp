@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,10 @@
 #include "tessel/xman/xlat.h"
 
 using namespace tessel;
+
+namespace tessel {
+bool operator==(const mapping& a, const mapping& b) { return a.source == b.source && a.target == b.target; }
+}  // namespace tessel
 using fixture::Bytes;
 using fixture::FontBuilder;
 
@@ -73,6 +78,78 @@ TEST(MappingTest, ProcessCMapFileThroughATable) {
   EXPECT_EQ(out[2].target, 7u);  // the later cidchar overwrote the range's CID
   c.encoding = -1;
   EXPECT_EQ(ProcessCMapFile(c, out, &manager), 0);
+}
+
+// The mappings of a CMap code by code through AddUnique, and their inversion
+// entry by entry through Search and InsertAt: what the converter builds in
+// one sort must equal them.
+std::vector<mapping> addedOneByOne(const CMap& c) {
+  std::vector<mapping> a;
+  for (const CIDRange& r : c.cidrange)
+    for (std::uint64_t code = r.low, cid = std::uint32_t(r.cid); code <= r.high && cid <= 65535;
+         ++code, ++cid)
+      AddUnique(a, std::uint32_t(code), std::uint32_t(cid));
+  for (const CIDChar& ch : c.cidchar)
+    if (std::uint32_t(ch.cid) <= 65535) AddUnique(a, ch.code, std::uint32_t(ch.cid));
+  return a;
+}
+
+std::vector<mapping> invertedOneByOne(const std::vector<mapping>& in) {
+  std::vector<mapping> out;
+  for (const mapping& m : in) {
+    int at = 0;
+    if (!Search(out, m.target, at))
+      InsertAt(out, m.target, m.source, at);
+    else if ((out[at].target & 0xFFFF) >= 0xE000 && (out[at].target & 0xFFFF) <= 0xF8FF &&
+             !((m.source & 0xFFFF) >= 0xE000 && (m.source & 0xFFFF) <= 0xF8FF))
+      out[at].target = m.source;
+  }
+  return out;
+}
+
+TEST(MappingTest, OneSortGivesWhatInsertingCodeByCodeGives) {
+  std::srand(30);
+  for (int round = 0; round < 40; ++round) {
+    CMap c = unicodeCMap();
+    c.cidchar.clear();
+    // Overlapping ranges and characters over a small code space, CIDs
+    // partly shared, some past the last CID a font can hold.
+    const int ranges = 1 + std::rand() % (round % 2 ? 30 : 200);  // short and long arrays
+    for (int i = 0; i < ranges; ++i) {
+      const std::uint32_t low = 0xE000 + std::uint32_t(std::rand() % 600);
+      const std::uint32_t high = low + std::uint32_t(std::rand() % 120);
+      c.cidrange.push_back({low, high, std::rand() % 3 == 0 ? 65500 : std::rand() % 400, 2});
+    }
+    for (int i = 0; i < std::rand() % 50; ++i)
+      c.cidchar.push_back({0xE000 + std::uint32_t(std::rand() % 800), std::rand() % 400, 2});
+    std::vector<mapping> fast;
+    ASSERT_EQ(ProcessCMapFile(c, fast, nullptr), int(addedOneByOne(c).size()));
+    EXPECT_EQ(fast, addedOneByOne(c)) << "round " << round;
+    std::vector<mapping> inverted;
+    ASSERT_EQ(InvertAndSort(fast, inverted), int(invertedOneByOne(fast).size()));
+    EXPECT_EQ(inverted, invertedOneByOne(fast)) << "round " << round;
+  }
+}
+
+TEST(MappingTest, RangeOrderDoesNotChangeTheMappings) {
+  CMap ascending;
+  ascending.CMapName = string("GB-EUC-H");
+  ascending.encoding = kEncPRC;
+  for (std::uint32_t lead = 0xB0; lead <= 0xF7; ++lead)
+    ascending.cidrange.push_back({lead << 8 | 0xA1, lead << 8 | 0xFE, int(lead - 0xB0) * 94 + 1000, 2});
+  ascending.cidchar = {{0xB0A1, 7, 2}, {0xA1A1, 9, 2}};
+  CMap descending = ascending;
+  std::reverse(descending.cidrange.begin(), descending.cidrange.end());
+  const char* tables = std::getenv("XLT_TABLE_DIR");
+  XlatManager manager(tables ? tables : KIT_STAGE_DIR "/usr/dt/lib/fql/i386/tables");
+  std::vector<mapping> up, down;
+  ASSERT_GT(ProcessCMapFile(ascending, up, &manager), 6000);
+  ASSERT_EQ(ProcessCMapFile(descending, down, &manager), int(up.size()));
+  EXPECT_EQ(up, down);
+  std::vector<mapping> a, b;
+  EXPECT_EQ(InvertAndSort(up, a), InvertAndSort(down, b));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, invertedOneByOne(up));
 }
 
 class CIDFontTest : public ::testing::Test {
