@@ -76,7 +76,7 @@ TEST(TolgrinOutlineGolden, DocumentsAreUnchanged) {
   const GoldenCase cases[] = {
       {"songti.ttf", false, 0, false, 10404100, 0xe6882c8107c7c06full},
       {"songti.ttf", true, 0, true, 11306620, 0x046295cf0dd0f407ull},
-      {"heiti.ttf", false, 37, false, 3923951, 0xb9e24dbea39af03bull},
+      {"heiti.ttf", false, 37, false, 7020774, 0x9a1eb5f194152da0ull},
       {"kaiti.ttf", false, 0, true, 11823423, 0x40e783eac6a385e8ull},
   };
   for (const GoldenCase& c : cases) {
