@@ -5,32 +5,35 @@ namespace ktx {
 
 mblk_t* ktxallocb() { return allocb(kOutBlock, BPRI_HI); }
 
-bool OutChain::put(unsigned char c) {
-  if (!tail_ || tail_->b_wptr >= tail_->b_datap->db_lim) {
-    mblk_t* bp = ktxallocb();
-    if (!bp) {
-      cmn_err(CE_WARN, "%s", failure_);
-      return false;
-    }
-    if (tail_)
-      tail_->b_cont = bp;
-    else
-      head_ = bp;
-    tail_ = bp;
+bool OutChain::grow() {
+  mblk_t* bp = ktxallocb();
+  if (!bp) {
+    cmn_err(CE_WARN, "%s", failure_);
+    return false;
   }
-  *tail_->b_wptr++ = c;
+  sync();
+  if (tail_)
+    tail_->b_cont = bp;
+  else
+    head_ = bp;
+  tail_ = bp;
+  room_ = bp->b_wptr;
+  end_ = bp->b_datap->db_lim;
   return true;
 }
 
 mblk_t* OutChain::take() {
+  sync();
   mblk_t* chain = ktxtrimmsg(head_);
   head_ = tail_ = nullptr;
+  room_ = end_ = nullptr;
   return chain;
 }
 
 void OutChain::discard() {
   freemsg(head_);
   head_ = tail_ = nullptr;
+  room_ = end_ = nullptr;
 }
 
 mblk_t* ktxtrimmsg(mblk_t* mp) {

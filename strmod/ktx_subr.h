@@ -49,8 +49,18 @@ class OutChain {
  public:
   // failure: the console warning written when a block cannot be had.
   explicit OutChain(const char* failure) : failure_(failure) {}
-  bool put(unsigned char c);
+  // Inline: the modules put every byte through here.
+  bool put(unsigned char c) {
+    if (room_ == end_ && !grow()) return false;
+    *room_++ = c;
+    return true;
+  }
   bool put(const unsigned char* bytes, std::size_t n) {
+    if (static_cast<std::size_t>(end_ - room_) >= n) {
+      for (std::size_t i = 0; i < n; ++i) room_[i] = bytes[i];
+      room_ += n;
+      return true;
+    }
     for (std::size_t i = 0; i < n; ++i)
       if (!put(bytes[i])) return false;
     return true;
@@ -62,9 +72,20 @@ class OutChain {
   ~OutChain() { discard(); }
 
  private:
+  // Closes the full tail block and starts a new one; false (with the
+  // warning) when no block can be had.
+  bool grow();
+  void sync() {
+    if (tail_) tail_->b_wptr = room_;
+  }
+
   const char* failure_;
   mblk_t* head_ = nullptr;
   mblk_t* tail_ = nullptr;
+  // The tail's free space, written back into its b_wptr when the block is
+  // closed or the chain taken.
+  unsigned char* room_ = nullptr;
+  unsigned char* end_ = nullptr;
 };
 
 // Converts a data message byte by byte, step(c, out) returning false when

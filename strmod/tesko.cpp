@@ -2,12 +2,10 @@
 // down converted from UTF-8 to EUC-KR, input comes up converted from EUC-KR
 // to UTF-8; it always converts and flushes its own queues on M_FLUSH.
 #include "platform/streams/modctl.h"
-#include "strmod/korean_tables.h"
 #include "strmod/ktx_subr.h"
+#include "strmod/tesko_lookup.h"
 
 namespace {
-
-using korean_tables::EucUtf8;
 
 // Lives in the data area of a message block; block points back at it.
 struct tesko_state {
@@ -22,51 +20,14 @@ tesko_state* state_of(queue_t* q) { return static_cast<tesko_state*>(q->q_ptr); 
 
 constexpr unsigned char kUnderscores[2] = {'_', '_'};
 
-// Binary search over entries 0 to 8411... of a table sorted by key(entry).
-template <typename Key>
-const EucUtf8* search(const EucUtf8* table, std::uint32_t wanted, Key key) {
-  long lo = 0, hi = static_cast<long>(korean_tables::kEntries) - 1;
-  while (lo <= hi) {
-    const long mid = (lo + hi) / 2;
-    const std::uint32_t k = key(table[mid]);
-    if (wanted < k)
-      hi = mid - 1;
-    else if (wanted > k)
-      lo = mid + 1;
-    else
-      return &table[mid];
-  }
-  return nullptr;
-}
-
-// The two EUC-KR bytes in bytes[0..1] -> their UTF-8 bytes written over
-// bytes; the count, or -1 when the table has no entry.
-int k_wansung_2_utf8(unsigned char* bytes) {
-  const EucUtf8* e = search(korean_tables::euc2utf_tbl, static_cast<std::uint32_t>(bytes[0] << 8 | bytes[1]),
-                            [](const EucUtf8& x) { return std::uint32_t(x.euc); });
-  if (!e) return -1;
-  const int n = e->utf8 > 0xFFFF ? 3 : 2;
-  for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(e->utf8 >> (8 * (n - 1 - i)));
-  return n;
-}
-
-// A two- or three-byte UTF-8 sequence -> its EUC-KR bytes in out; false
-// when the table has none (overlong forms and surrogates included).
-bool k_utf8_2_wansung(const unsigned char* bytes, int n, unsigned char* out) {
-  std::uint32_t packed = 0;
-  for (int i = 0; i < n; ++i) packed = packed << 8 | bytes[i];
-  const EucUtf8* e = search(korean_tables::utf2euc_tbl, packed, [](const EucUtf8& x) { return x.utf8; });
-  if (!e) return false;
-  out[0] = static_cast<unsigned char>(e->euc >> 8);
-  out[1] = static_cast<unsigned char>(e->euc & 0xFF);
-  return true;
-}
+using tesko::k_utf8_2_wansung;
+using tesko::k_wansung_2_utf8;
 
 // Display width of a sequence without an EUC-KR form: 2 for the four- to
 // six-byte forms the module meets.
 int k_screen_width(const unsigned char*, int) { return 2; }
 
-bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+using tesko::in;
 
 using ktx::utf8_length;
 

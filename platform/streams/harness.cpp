@@ -153,7 +153,10 @@ Message Stream::record(mblk_t* mp) {
 
 int Stream::head_rput(queue_t* q, mblk_t* mp) {
   auto* self = static_cast<Stream*>(q->q_ptr);
-  self->up.push_back(record(mp));
+  if (self->recording || DB_TYPE(mp) != M_DATA)
+    self->up.push_back(record(mp));
+  else
+    self->up_bytes += msgdsize(mp);
   freemsg(mp);
   return 0;
 }
@@ -167,7 +170,10 @@ int Stream::driver_rput(queue_t* q, mblk_t* mp) { return putnext(q, mp); }
 
 int Stream::driver_wput(queue_t* q, mblk_t* mp) {
   auto* self = static_cast<Stream*>(q->q_ptr);
-  self->down.push_back(record(mp));
+  if (self->recording || DB_TYPE(mp) != M_DATA)
+    self->down.push_back(record(mp));
+  else
+    self->down_bytes += msgdsize(mp);
   switch (DB_TYPE(mp)) {
     case M_IOCTL: {
       auto* ioc = reinterpret_cast<iocblk*>(mp->b_rptr);

@@ -40,12 +40,100 @@ struct DataBlock {
   // the buffer follows
 };
 
+// Kernels keep caches of message and data blocks rather than asking the
+// general allocator for each one: the modules build their output in 16-byte
+// blocks, two allocations per 16 bytes. Freed message headers and small
+// data blocks (by buffer size class) wait on free lists for the next
+// allocation. Under AddressSanitizer every block goes back to the C library,
+// so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// Buffer size classes of the data block cache: 16, 32, ... 1024 bytes.
+constexpr std::size_t kSmallestClass = 16;
+constexpr int kClasses = 7;
+constexpr long kCachedPerList = 4096;
+
+struct FreeList {
+  FreeBlock* first = nullptr;
+  long count = 0;
+};
+
+FreeList g_headers;
+FreeList g_data[kClasses];
+
+// The size class of a buffer of size bytes, or -1 beyond the largest.
+int size_class(std::size_t size) {
+  std::size_t cap = kSmallestClass;
+  for (int c = 0; c < kClasses; ++c, cap <<= 1)
+    if (size <= cap) return c;
+  return -1;
+}
+
+void* take(FreeList& list, std::size_t bytes) {
+  if (kCacheBlocks && list.first) {
+    FreeBlock* b = list.first;
+    list.first = b->next;
+    --list.count;
+    return b;
+  }
+  return std::malloc(bytes);
+}
+
+void give_back(FreeList& list, void* p) {
+  if (kCacheBlocks && list.count < kCachedPerList) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = list.first;
+    list.first = b;
+    ++list.count;
+    return;
+  }
+  std::free(p);
+}
+
+mblk_t* new_header() {
+  auto* m = static_cast<mblk_t*>(take(g_headers, sizeof(mblk_t)));
+  if (m) std::memset(m, 0, sizeof *m);
+  return m;
+}
+
+void free_header(mblk_t* m) { give_back(g_headers, m); }
+
+// The class is kept in db_pad, so a free needs no size; 0xFF is a block
+// of its own allocation.
+constexpr unsigned char kUncached = 0xFF;
+
+DataBlock* new_data(std::size_t size) {
+  const int c = size_class(size);
+  // The buffer has a byte beyond its limit, zeroed like the rest.
+  const std::size_t buffer = (c < 0 ? size : kSmallestClass << c) + 1;
+  DataBlock* d = static_cast<DataBlock*>(c < 0 ? std::malloc(sizeof(DataBlock) + buffer)
+                                               : take(g_data[c], sizeof(DataBlock) + buffer));
+  if (!d) return nullptr;
+  std::memset(d, 0, sizeof(DataBlock) + size + 1);
+  d->d.db_pad = c < 0 ? kUncached : static_cast<unsigned char>(c);
+  return d;
+}
+
+void free_data(dblk_t* d) {
+  if (d->db_pad == kUncached)
+    std::free(d);  // the DataBlock starts with its dblk_t
+  else
+    give_back(g_data[d->db_pad], d);
+}
+
 mblk_t* new_message(size_t size) {
-  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
-  auto* d = static_cast<DataBlock*>(std::calloc(1, sizeof(DataBlock) + size + 1));
-  if (!m || !d) {
-    std::free(m);
-    std::free(d);
+  mblk_t* m = new_header();
+  DataBlock* d = m ? new_data(size) : nullptr;
+  if (!d) {
+    if (m) free_header(m);
     return nullptr;
   }
   unsigned char* base = reinterpret_cast<unsigned char*>(d + 1);
@@ -102,8 +190,8 @@ mblk_t* allocb(size_t size, uint_t /*pri*/) {
 void freeb(mblk_t* bp) {
   if (!bp) return;
   dblk_t* d = bp->b_datap;
-  if (--d->db_ref == 0) std::free(d);  // the DataBlock starts with its dblk_t
-  std::free(bp);
+  if (--d->db_ref == 0) streams::free_data(d);
+  streams::free_header(bp);
   --streams::g_messages;
 }
 
@@ -129,7 +217,7 @@ mblk_t* copyb(mblk_t* bp) {
 
 mblk_t* dupb(mblk_t* bp) {
   if (!allocation_allowed()) return nullptr;
-  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
+  mblk_t* m = streams::new_header();
   if (!m) return nullptr;
   *m = *bp;
   m->b_next = m->b_prev = m->b_cont = nullptr;
