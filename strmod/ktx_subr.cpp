@@ -5,26 +5,25 @@ namespace ktx {
 
 mblk_t* ktxallocb() { return allocb(kOutBlock, BPRI_HI); }
 
-bool OutChain::grow() {
+OutChain::Space OutChain::new_block(unsigned char* room) {
   mblk_t* bp = ktxallocb();
   if (!bp) {
     cmn_err(CE_WARN, "%s", failure_);
-    return false;
+    return {room, room};
   }
-  sync();
-  if (tail_)
+  if (tail_) {
+    tail_->b_wptr = room;
     tail_->b_cont = bp;
-  else
+  } else {
     head_ = bp;
+  }
   tail_ = bp;
-  room_ = bp->b_wptr;
-  end_ = bp->b_datap->db_lim;
-  return true;
+  return {bp->b_wptr, bp->b_datap->db_lim};
 }
 
 mblk_t* OutChain::take() {
-  sync();
-  mblk_t* chain = ktxtrimmsg(head_);
+  if (tail_) tail_->b_wptr = room_;
+  mblk_t* chain = head_;
   head_ = tail_ = nullptr;
   room_ = end_ = nullptr;
   return chain;

@@ -87,10 +87,35 @@ bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
   return true;
 }
 
-template <bool (*Step)(tesko_state*, unsigned, ktx::OutChain&)>
-int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
+// The bytes of a block from the terminal: whole characters within the
+// block go straight through the index, as read_byte would take them; the
+// rest byte by byte.
+bool read_block(tesko_state* st, const unsigned char* p, const unsigned char* end, ktx::OutChain& chain) {
+  ktx::OutChain::Cursor out(chain);
+  bool ok = true;
+  while (p < end && ok) {
+    const unsigned c = *p;
+    if (st->rstate == 1 && c < 0x80) {
+      ok = out.put(static_cast<unsigned char>(c));
+      ++p;
+    } else if (st->rstate == 1 && in(c, 0xA1, 0xFE) && end - p >= 2 && in(p[1], 0xA1, 0xFE)) {
+      const std::uint32_t utf8 = tesko::euc_to_utf8(c, p[1]);
+      ok = utf8 == 0 ? out.put(kUnderscores, 2) : out.put_packed(utf8, tesko::utf8_count(utf8));
+      p += 2;
+    } else {
+      out.close();
+      ok = read_byte(st, *p++, chain);
+      out.reopen();
+    }
+  }
+  out.close();
+  return ok;
+}
+
+// The bytes of a block from the program.
+int convert_down(queue_t* q, mblk_t* mp, tesko_state* st) {
   return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
-    if (Step == k_next_state && c < 0x80) {
+    if (c < 0x80) {
       // ASCII is copied; a sequence it interrupts is cut short as "__"
       // first, so the text keeps its order.
       bool ok = true;
@@ -98,7 +123,7 @@ int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
       st->wstate = 1;
       return ok && out.put(c);
     }
-    return Step(st, c, out);
+    return k_next_state(st, c, out);
   });
 }
 
@@ -113,7 +138,7 @@ int teskowput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (msgdsize(mp) == 0) break;
-      return convert_and_send<k_next_state>(q, mp, st);
+      return convert_down(q, mp, st);
     default:
       break;
   }
@@ -132,7 +157,10 @@ int teskorput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (msgdsize(mp) == 0) break;
-      return convert_and_send<read_byte>(q, mp, st);
+      return ktx::convert_each_block(q, mp, st, ktx::kKAllocFailed,
+                                     [st](const unsigned char* p, const unsigned char* end, ktx::OutChain& out) {
+                                       return read_block(st, p, end, out);
+                                     });
     default:
       break;
   }

@@ -58,13 +58,21 @@ constexpr Utf8Index kUtf8ToEuc = [] {
   return index;
 }();
 
+// The UTF-8 bytes of an EUC-KR pair, packed; 0 when the table has no entry.
+inline std::uint32_t euc_to_utf8(unsigned lead, unsigned trail) {
+  if (!in(lead, 0xA1, 0xFE) || !in(trail, 0xA1, 0xFE)) return 0;
+  return kEucToUtf8[cell(lead, trail)];
+}
+
+// The number of UTF-8 bytes packed in a table value.
+inline int utf8_count(std::uint32_t packed) { return packed > 0xFFFF ? 3 : 2; }
+
 // The two EUC-KR bytes in bytes[0..1] -> their UTF-8 bytes written over
 // bytes; the count, or -1 when the table has no entry.
 inline int k_wansung_2_utf8(unsigned char* bytes) {
-  if (!in(bytes[0], 0xA1, 0xFE) || !in(bytes[1], 0xA1, 0xFE)) return -1;
-  const std::uint32_t utf8 = kEucToUtf8[cell(bytes[0], bytes[1])];
+  const std::uint32_t utf8 = euc_to_utf8(bytes[0], bytes[1]);
   if (utf8 == 0) return -1;
-  const int n = utf8 > 0xFFFF ? 3 : 2;
+  const int n = utf8_count(utf8);
   for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(utf8 >> (8 * (n - 1 - i)));
   return n;
 }

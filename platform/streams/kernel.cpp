@@ -4,6 +4,7 @@
 #include "platform/streams/kernel.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,40 +35,46 @@ bool allocation_allowed() {
   return true;
 }
 
-// A data block and its buffer in one allocation, as kernels do.
-struct DataBlock {
-  dblk_t d;
-  // the buffer follows
-};
-
 // Kernels keep caches of message and data blocks rather than asking the
-// general allocator for each one: the modules build their output in 16-byte
-// blocks, two allocations per 16 bytes. Freed message headers and small
-// data blocks (by buffer size class) wait on free lists for the next
-// allocation. Under AddressSanitizer every block goes back to the C library,
-// so a use after free is still caught.
+// general allocator for each one, and the modules build their output in
+// 16-byte blocks. So a message from allocb is one allocation: its header,
+// its data block and the buffer side by side, as kernels lay them out.
+// Freed units of the small buffer sizes (one free list per size class) and
+// the separate headers of dupb wait for the next allocation. Under
+// AddressSanitizer every unit goes back to the C library, so a use after
+// free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCacheBlocks = false;
 #else
 constexpr bool kCacheBlocks = true;
 #endif
 
+struct Unit {
+  mblk_t header;  // the message allocb made the data block for
+  dblk_t data;
+  // the buffer follows
+};
+
+Unit* unit_of(dblk_t* d) {
+  return reinterpret_cast<Unit*>(reinterpret_cast<char*>(d) - offsetof(Unit, data));
+}
+
 struct FreeBlock {
   FreeBlock* next;
 };
-
-// Buffer size classes of the data block cache: 16, 32, ... 1024 bytes.
-constexpr std::size_t kSmallestClass = 16;
-constexpr int kClasses = 7;
-constexpr long kCachedPerList = 4096;
 
 struct FreeList {
   FreeBlock* first = nullptr;
   long count = 0;
 };
 
+// Buffer size classes: 16, 32, ... 1024 bytes.
+constexpr std::size_t kSmallestClass = 16;
+constexpr int kClasses = 7;
+constexpr long kCachedPerList = 4096;
+
 FreeList g_headers;
-FreeList g_data[kClasses];
+FreeList g_units[kClasses];
 
 // The size class of a buffer of size bytes, or -1 beyond the largest.
 int size_class(std::size_t size) {
@@ -98,53 +105,51 @@ void give_back(FreeList& list, void* p) {
   std::free(p);
 }
 
+// A header of dupb's, apart from any unit.
 mblk_t* new_header() {
   auto* m = static_cast<mblk_t*>(take(g_headers, sizeof(mblk_t)));
   if (m) std::memset(m, 0, sizeof *m);
   return m;
 }
 
-void free_header(mblk_t* m) { give_back(g_headers, m); }
-
-// The class is kept in db_pad, so a free needs no size; 0xFF is a block
-// of its own allocation.
+// The size class is kept in db_pad, so a free needs no size; kUncached
+// marks a unit of its own allocation.
 constexpr unsigned char kUncached = 0xFF;
 
-DataBlock* new_data(std::size_t size) {
+mblk_t* new_message(size_t size) {
   const int c = size_class(size);
   // The buffer has a byte beyond its limit, zeroed like the rest.
-  const std::size_t buffer = (c < 0 ? size : kSmallestClass << c) + 1;
-  DataBlock* d = static_cast<DataBlock*>(c < 0 ? std::malloc(sizeof(DataBlock) + buffer)
-                                               : take(g_data[c], sizeof(DataBlock) + buffer));
-  if (!d) return nullptr;
-  std::memset(d, 0, sizeof(DataBlock) + size + 1);
-  d->d.db_pad = c < 0 ? kUncached : static_cast<unsigned char>(c);
-  return d;
-}
-
-void free_data(dblk_t* d) {
-  if (d->db_pad == kUncached)
-    std::free(d);  // the DataBlock starts with its dblk_t
+  const std::size_t bytes = sizeof(Unit) + (c < 0 ? size : kSmallestClass << c) + 1;
+  auto* u = static_cast<Unit*>(c < 0 ? std::malloc(bytes) : take(g_units[c], bytes));
+  if (!u) return nullptr;
+  *u = Unit{};
+  unsigned char* base = reinterpret_cast<unsigned char*>(u + 1);
+  if (c == 0)
+    std::memset(base, 0, kSmallestClass + 1);  // the modules' blocks: a fixed size, inline
   else
-    give_back(g_data[d->db_pad], d);
+    std::memset(base, 0, size + 1);
+  u->data.db_base = base;
+  u->data.db_lim = base + size;
+  u->data.db_ref = 1;
+  u->data.db_type = M_DATA;
+  u->data.db_pad = c < 0 ? kUncached : static_cast<unsigned char>(c);
+  u->header.b_datap = &u->data;
+  u->header.b_rptr = u->header.b_wptr = base;
+  ++g_messages;
+  return &u->header;
 }
 
-mblk_t* new_message(size_t size) {
-  mblk_t* m = new_header();
-  DataBlock* d = m ? new_data(size) : nullptr;
-  if (!d) {
-    if (m) free_header(m);
-    return nullptr;
+// Gives bp back; its unit goes when the last message on the data block does.
+void free_message(mblk_t* bp) {
+  dblk_t* d = bp->b_datap;
+  Unit* u = unit_of(d);
+  if (bp != &u->header) give_back(g_headers, bp);
+  if (--d->db_ref == 0) {
+    if (d->db_pad == kUncached)
+      std::free(u);
+    else
+      give_back(g_units[d->db_pad], u);
   }
-  unsigned char* base = reinterpret_cast<unsigned char*>(d + 1);
-  d->d.db_base = base;
-  d->d.db_lim = base + size;
-  d->d.db_ref = 1;
-  d->d.db_type = M_DATA;
-  m->b_datap = &d->d;
-  m->b_rptr = m->b_wptr = base;
-  ++g_messages;
-  return m;
 }
 
 void log_line(int level, const char* format, va_list ap) {
@@ -189,9 +194,7 @@ mblk_t* allocb(size_t size, uint_t /*pri*/) {
 
 void freeb(mblk_t* bp) {
   if (!bp) return;
-  dblk_t* d = bp->b_datap;
-  if (--d->db_ref == 0) streams::free_data(d);
-  streams::free_header(bp);
+  streams::free_message(bp);
   --streams::g_messages;
 }
 
