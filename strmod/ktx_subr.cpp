@@ -3,8 +3,6 @@
 
 namespace ktx {
 
-mblk_t* ktxallocb() { return allocb(kOutBlock, BPRI_HI); }
-
 OutChain::Space OutChain::new_block(unsigned char* room) {
   mblk_t* bp = ktxallocb();
   if (!bp) {

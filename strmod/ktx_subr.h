@@ -30,7 +30,8 @@ constexpr int kENOMEM = 12;
 constexpr int kEINVAL = 22;
 constexpr std::size_t kOutBlock = 16;
 
-mblk_t* ktxallocb();
+// A block for converted output: 16 bytes, high priority.
+inline mblk_t* ktxallocb() { return allocb(kOutBlock, BPRI_HI); }
 
 // Bytes a UTF-8 sequence announces by its lead byte (0xC0 to 0xFD), the old
 // five- and six-byte forms included.
@@ -77,7 +78,17 @@ class OutChain {
     bool put(const unsigned char* bytes, std::size_t n) { return chain_.put_bytes(room_, end_, bytes, n); }
     // The n (1 to 4) bytes packed in v, first byte highest.
     bool put_packed(std::uint32_t v, int n) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
       if (end_ - room_ >= 4) {
+        // One four-byte store, first byte first; what lies past the n bytes
+        // is free space the next bytes overwrite.
+        const std::uint32_t first_first = __builtin_bswap32(v << (8 * (4 - n)));
+        __builtin_memcpy(room_, &first_first, 4);
+        room_ += n;
+        return true;
+      }
+#endif
+      if (end_ - room_ >= n) {
         for (int i = 0; i < n; ++i) room_[i] = static_cast<unsigned char>(v >> (8 * (n - 1 - i)));
         room_ += n;
         return true;

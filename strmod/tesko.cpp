@@ -1,6 +1,8 @@
 // STREAMS module tesko: UTF-8 programs on an EUC-KR terminal. Output goes
 // down converted from UTF-8 to EUC-KR, input comes up converted from EUC-KR
 // to UTF-8; it always converts and flushes its own queues on M_FLUSH.
+#include <array>
+
 #include "platform/streams/modctl.h"
 #include "strmod/ktx_subr.h"
 #include "strmod/tesko_lookup.h"
@@ -90,26 +92,47 @@ bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
 // The bytes of a block from the terminal: whole characters within the
 // block go straight through the index, as read_byte would take them; the
 // rest byte by byte.
+// What each EUC-KR cell comes up as, read_byte's way: its UTF-8 bytes or
+// "__", packed, with their count in the top byte.
+constexpr std::array<std::uint32_t, tesko::kCells> kCellUp = [] {
+  std::array<std::uint32_t, tesko::kCells> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const std::uint32_t utf8 = tesko::kEucToUtf8[i];
+    t[i] = utf8 == 0 ? (2u << 24 | 0x5F5F) : static_cast<std::uint32_t>(tesko::utf8_count(utf8)) << 24 | utf8;
+  }
+  return t;
+}();
+
 bool read_block(tesko_state* st, const unsigned char* p, const unsigned char* end, ktx::OutChain& chain) {
   ktx::OutChain::Cursor out(chain);
-  bool ok = true;
-  while (p < end && ok) {
-    const unsigned c = *p;
-    if (st->rstate == 1 && c < 0x80) {
-      ok = out.put(static_cast<unsigned char>(c));
-      ++p;
-    } else if (st->rstate == 1 && in(c, 0xA1, 0xFE) && end - p >= 2 && in(p[1], 0xA1, 0xFE)) {
-      const std::uint32_t utf8 = tesko::euc_to_utf8(c, p[1]);
-      ok = utf8 == 0 ? out.put(kUnderscores, 2) : out.put_packed(utf8, tesko::utf8_count(utf8));
-      p += 2;
-    } else {
-      out.close();
-      ok = read_byte(st, *p++, chain);
-      out.reopen();
+  while (p < end) {
+    if (st->rstate == 1) {
+      while (p < end) {
+        const unsigned c = *p;
+        bool ok;
+        if (c < 0x80) {
+          ok = out.put(static_cast<unsigned char>(c));
+          ++p;
+        } else if (end - p >= 2 && in(c, 0xA1, 0xFE) && in(p[1], 0xA1, 0xFE)) {
+          const std::uint32_t up = kCellUp[tesko::cell(c, p[1])];
+          ok = out.put_packed(up & 0xFFFFFF, static_cast<int>(up >> 24));
+          p += 2;
+        } else {
+          break;
+        }
+        if (!ok) {
+          out.close();
+          return false;
+        }
+      }
+      if (p == end) break;
     }
+    out.close();
+    if (!read_byte(st, *p++, chain)) return false;
+    out.reopen();
   }
   out.close();
-  return ok;
+  return true;
 }
 
 // The bytes of a block from the program.

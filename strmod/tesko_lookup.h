@@ -65,7 +65,7 @@ inline std::uint32_t euc_to_utf8(unsigned lead, unsigned trail) {
 }
 
 // The number of UTF-8 bytes packed in a table value.
-inline int utf8_count(std::uint32_t packed) { return packed > 0xFFFF ? 3 : 2; }
+constexpr int utf8_count(std::uint32_t packed) { return packed > 0xFFFF ? 3 : 2; }
 
 // The two EUC-KR bytes in bytes[0..1] -> their UTF-8 bytes written over
 // bytes; the count, or -1 when the table has no entry.

@@ -1,6 +1,8 @@
 // EUC-JP <-> UTF-8 for utftty, over the tables generated from glibc.
 #include "strmod/utftty_conv.h"
 
+#include <array>
+
 #include "strmod/utftty_tables.h"
 
 namespace utf {
@@ -12,7 +14,7 @@ bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 
 // The UTF-8 bytes of a BMP code point, packed first byte highest; n set to
 // their number.
-std::uint32_t utf8_packed(unsigned cp, int& n) {
+constexpr std::uint32_t utf8_packed(unsigned cp, int& n) {
   if (cp < 0x80) {
     n = 1;
     return cp;
@@ -24,6 +26,18 @@ std::uint32_t utf8_packed(unsigned cp, int& n) {
   n = 3;
   return (0xE0u | cp >> 12) << 16 | (0x80u | (cp >> 6 & 0x3F)) << 8 | (0x80u | (cp & 0x3F));
 }
+
+// The UTF-8 form of every JIS X 0208 cell, packed, with its byte count in
+// the top byte: two-byte EUC-JP characters are the bulk of the text.
+constexpr std::array<std::uint32_t, 94 * 94> kX0208Utf8 = [] {
+  std::array<std::uint32_t, 94 * 94> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    int n = 0;
+    const std::uint32_t packed = utf8_packed(utftty_tables::kX0208ToUcs[i], n);
+    t[i] = static_cast<std::uint32_t>(n) << 24 | packed;
+  }
+  return t;
+}();
 
 void put_utf8(unsigned cp, Bytes& out) {
   int n;
@@ -144,31 +158,39 @@ void utf8_to_euc_byte(unsigned b, Held& held, Bytes& out) {
 }
 
 int ktx_euc_to_utf8(const mblk_t* msg, ktx::OutChain& chain, Held& held) {
-  // Whole two-byte characters within a block (the bulk of the text) are
-  // converted here, as euc_to_utf8_byte would take them; the rest byte by
-  // byte through it.
+  // Whole characters within a block (the bulk of the text) are converted
+  // here, as euc_to_utf8_byte would take them; the rest byte by byte
+  // through it.
   const Held saved = held;
   ktx::OutChain::Cursor out(chain);
-  bool holding = held.count != 0;  // held changes only byte by byte below
   for (const mblk_t* bp = msg; bp; bp = bp->b_cont) {
     const unsigned char* p = bp->b_rptr;
     const unsigned char* const end = bp->b_wptr;
     while (p < end) {
-      const unsigned b = *p;
       bool ok;
-      if (!holding && b < 0x80) {
-        ok = out.put(static_cast<unsigned char>(b));
-        ++p;
-      } else if (!holding && end - p >= 2 &&
-                 (b == 0x8E ? in(p[1], 0xA1, 0xDF) : in(b, 0xA1, 0xFE) && in(p[1], 0xA1, 0xFE))) {
-        int n;
-        const std::uint32_t packed = utf8_packed(euc_to_ucs2(p), n);
-        ok = out.put_packed(packed, n);
-        p += 2;
+      if (held.count == 0) {
+        const unsigned b = *p;
+        const unsigned t = end - p >= 2 ? p[1] : 0;
+        if (b < 0x80) {
+          ok = out.put(static_cast<unsigned char>(b));
+          ++p;
+        } else if (in(b, 0xA1, 0xFE) && in(t, 0xA1, 0xFE)) {
+          const std::uint32_t v = kX0208Utf8[(b - 0xA1u) * 94 + (t - 0xA1u)];
+          ok = out.put_packed(v & 0xFFFFFF, static_cast<int>(v >> 24));
+          p += 2;
+        } else if (b == 0x8E && in(t, 0xA1, 0xDF)) {
+          int n;
+          const std::uint32_t packed = utf8_packed(euc_to_ucs2(p), n);
+          ok = out.put_packed(packed, n);
+          p += 2;
+        } else {
+          Bytes bytes;
+          euc_to_utf8_byte(*p++, held, bytes);
+          ok = out.put(bytes.b, static_cast<std::size_t>(bytes.n));
+        }
       } else {
         Bytes bytes;
         euc_to_utf8_byte(*p++, held, bytes);
-        holding = held.count != 0;
         ok = out.put(bytes.b, static_cast<std::size_t>(bytes.n));
       }
       if (!ok) {

@@ -63,21 +63,22 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
+// A cache holds at most what was live at once; like a kernel's, it keeps
+// its memory for the next burst.
 struct FreeList {
   FreeBlock* first = nullptr;
-  long count = 0;
 };
 
 // Buffer size classes: 16, 32, ... 1024 bytes.
 constexpr std::size_t kSmallestClass = 16;
 constexpr int kClasses = 7;
-constexpr long kCachedPerList = 4096;
 
 FreeList g_headers;
 FreeList g_units[kClasses];
 
 // The size class of a buffer of size bytes, or -1 beyond the largest.
 int size_class(std::size_t size) {
+  if (size <= kSmallestClass) return 0;
   std::size_t cap = kSmallestClass;
   for (int c = 0; c < kClasses; ++c, cap <<= 1)
     if (size <= cap) return c;
@@ -88,18 +89,16 @@ void* take(FreeList& list, std::size_t bytes) {
   if (kCacheBlocks && list.first) {
     FreeBlock* b = list.first;
     list.first = b->next;
-    --list.count;
     return b;
   }
   return std::malloc(bytes);
 }
 
 void give_back(FreeList& list, void* p) {
-  if (kCacheBlocks && list.count < kCachedPerList) {
+  if (kCacheBlocks) {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = list.first;
     list.first = b;
-    ++list.count;
     return;
   }
   std::free(p);
@@ -122,19 +121,13 @@ mblk_t* new_message(size_t size) {
   const std::size_t bytes = sizeof(Unit) + (c < 0 ? size : kSmallestClass << c) + 1;
   auto* u = static_cast<Unit*>(c < 0 ? std::malloc(bytes) : take(g_units[c], bytes));
   if (!u) return nullptr;
-  *u = Unit{};
   unsigned char* base = reinterpret_cast<unsigned char*>(u + 1);
   if (c == 0)
     std::memset(base, 0, kSmallestClass + 1);  // the modules' blocks: a fixed size, inline
   else
     std::memset(base, 0, size + 1);
-  u->data.db_base = base;
-  u->data.db_lim = base + size;
-  u->data.db_ref = 1;
-  u->data.db_type = M_DATA;
-  u->data.db_pad = c < 0 ? kUncached : static_cast<unsigned char>(c);
-  u->header.b_datap = &u->data;
-  u->header.b_rptr = u->header.b_wptr = base;
+  u->data = dblk_t{base, base + size, 1, M_DATA, 0, c < 0 ? kUncached : static_cast<unsigned char>(c)};
+  u->header = mblk_t{nullptr, nullptr, nullptr, base, base, &u->data, 0, 0};
   ++g_messages;
   return &u->header;
 }
