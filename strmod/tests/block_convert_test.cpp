@@ -41,6 +41,20 @@ std::string first_difference(const std::string& got, const std::string& want) {
 
 const std::size_t kMessageSizes[] = {2, 3, 16, 17, 511, 4096};
 
+// The text written down through module in messages of each size gives want.
+void expect_down_in_every_size(const char* module, const std::string& text, const std::string& want) {
+  strmodtest::install_modules();
+  for (std::size_t size : kMessageSizes) {
+    LeakGuard leaks;
+    streams::Stream s;
+    ASSERT_EQ(s.push(module), 0);
+    s.clear();
+    s.write(text, splits_every(size, text.size()));
+    const std::string got = s.down_data();
+    EXPECT_TRUE(got == want) << module << ", messages of " << size << ": " << first_difference(got, want);
+  }
+}
+
 TEST(BlockConvert, SjisttyDownAsByteByByte) {
   const std::string text = every_pair();
   std::string want;
@@ -49,16 +63,7 @@ TEST(BlockConvert, SjisttyDownAsByteByByte) {
     unsigned char out[4];
     want.append(reinterpret_cast<const char*>(out), static_cast<std::size_t>(sjis::sj2euc_byte(c, &partial, out)));
   }
-  strmodtest::install_modules();
-  for (std::size_t size : kMessageSizes) {
-    LeakGuard leaks;
-    streams::Stream s;
-    ASSERT_EQ(s.push("sjistty"), 0);
-    s.clear();
-    s.write(text, splits_every(size, text.size()));
-    const std::string got = s.down_data();
-    EXPECT_TRUE(got == want) << "messages of " << size << ": " << first_difference(got, want);
-  }
+  expect_down_in_every_size("sjistty", text, want);
 }
 
 TEST(BlockConvert, UtfttyDownAsByteByByte) {
@@ -70,16 +75,7 @@ TEST(BlockConvert, UtfttyDownAsByteByByte) {
     utf::euc_to_utf8_byte(c, held, out);
     want.append(reinterpret_cast<const char*>(out.b), static_cast<std::size_t>(out.n));
   }
-  strmodtest::install_modules();
-  for (std::size_t size : kMessageSizes) {
-    LeakGuard leaks;
-    streams::Stream s;
-    ASSERT_EQ(s.push("utftty"), 0);
-    s.clear();
-    s.write(text, splits_every(size, text.size()));
-    const std::string got = s.down_data();
-    EXPECT_TRUE(got == want) << "messages of " << size << ": " << first_difference(got, want);
-  }
+  expect_down_in_every_size("utftty", text, want);
 }
 
 // tesko's byte rules are its own: messages of one byte never hold a whole
