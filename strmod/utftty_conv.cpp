@@ -167,28 +167,29 @@ int ktx_euc_to_utf8(const mblk_t* msg, ktx::OutChain& chain, Held& held) {
     const unsigned char* p = bp->b_rptr;
     const unsigned char* const end = bp->b_wptr;
     while (p < end) {
-      bool ok;
+      bool ok = true;
       if (held.count == 0) {
-        const unsigned b = *p;
-        const unsigned t = end - p >= 2 ? p[1] : 0;
-        if (b < 0x80) {
-          ok = out.put(static_cast<unsigned char>(b));
-          ++p;
-        } else if (in(b, 0xA1, 0xFE) && in(t, 0xA1, 0xFE)) {
-          const std::uint32_t v = kX0208Utf8[(b - 0xA1u) * 94 + (t - 0xA1u)];
-          ok = out.put_packed(v & 0xFFFFFF, static_cast<int>(v >> 24));
-          p += 2;
-        } else if (b == 0x8E && in(t, 0xA1, 0xDF)) {
-          int n;
-          const std::uint32_t packed = utf8_packed(euc_to_ucs2(p), n);
-          ok = out.put_packed(packed, n);
-          p += 2;
-        } else {
-          Bytes bytes;
-          euc_to_utf8_byte(*p++, held, bytes);
-          ok = out.put(bytes.b, static_cast<std::size_t>(bytes.n));
+        while (ok && p < end) {
+          const unsigned b = *p;
+          const unsigned t = end - p >= 2 ? p[1] : 0;
+          if (b < 0x80) {
+            ok = out.put(static_cast<unsigned char>(b));
+            ++p;
+          } else if (in(b, 0xA1, 0xFE) && in(t, 0xA1, 0xFE)) {
+            const std::uint32_t v = kX0208Utf8[(b - 0xA1u) * 94 + (t - 0xA1u)];
+            ok = out.put_packed(v & 0xFFFFFF, static_cast<int>(v >> 24));
+            p += 2;
+          } else if (b == 0x8E && in(t, 0xA1, 0xDF)) {
+            int n;
+            const std::uint32_t packed = utf8_packed(euc_to_ucs2(p), n);
+            ok = out.put_packed(packed, n);
+            p += 2;
+          } else {
+            break;
+          }
         }
-      } else {
+      }
+      if (ok && p < end) {
         Bytes bytes;
         euc_to_utf8_byte(*p++, held, bytes);
         ok = out.put(bytes.b, static_cast<std::size_t>(bytes.n));

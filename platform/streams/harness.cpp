@@ -38,15 +38,11 @@ std::vector<std::string> split(const std::string& data, const std::vector<std::s
   return chunks;
 }
 
-// The data bytes of a message, freeing it block by block on the way.
+// The data bytes of a message, which is then freed.
 std::size_t count_and_free(mblk_t* mp) {
   std::size_t n = 0;
-  while (mp) {
-    mblk_t* next = mp->b_cont;
-    n += MBLKL(mp);
-    freeb(mp);
-    mp = next;
-  }
+  for (const mblk_t* bp = mp; bp; bp = bp->b_cont) n += MBLKL(bp);
+  freemsg(mp);
   return n;
 }
 
