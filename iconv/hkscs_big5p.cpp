@@ -23,8 +23,14 @@ const icvpair::PairIndex& pair_index() {
   return index;
 }
 
+bool is_trail(unsigned b) { return b >= 0x40 && b != 0xFF; }
+
 std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
   while (b.inLeft() > 0 && b.outLeft() > 0) {
+    if (st->scanner == 0) {
+      icvpair::convert_whole_characters(st, b, pair_index(), is_trail);
+      if (b.inLeft() == 0 || b.outLeft() == 0) break;
+    }
     const std::uint8_t byte = b.peek();
     if (st->scanner == 0) {
       if (byte & 0x80) {
@@ -36,7 +42,7 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
       b.consume();
       continue;
     }
-    if (byte < 0x40 || byte == 0xFF) {
+    if (!is_trail(byte)) {
       // The lead is dropped; the input stays at the byte that failed, which
       // may well be a character of its own.
       st->scanner = 0;

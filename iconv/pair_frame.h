@@ -50,6 +50,14 @@ class Buffers {
     *out_++ = b;
     --outLeft_;
   }
+  const std::uint8_t* inData() const { return in_; }
+  std::uint8_t* outData() const { return out_; }
+  void advance(std::size_t used, std::size_t written) {
+    in_ += used;
+    inLeft_ -= used;
+    out_ += written;
+    outLeft_ -= written;
+  }
 
  private:
   char** inbuf_;
@@ -93,6 +101,49 @@ inline bool put_pair(Buffers& b, unsigned lead, unsigned trail, const PairIndex&
     b.put(static_cast<std::uint8_t>(value & 0xFF));
   }
   return true;
+}
+
+// The run of whole characters at the front of the input while no lead is
+// held: single bytes copied, lead and valid trail written as put_pair
+// would, in local pointers rather than the buffers'. Stops before a byte
+// the state machine must see: a lead at the end of the input, a lead
+// without a valid trail, or a pair with fewer than two output bytes free.
+// The last pair's bytes go into the state, as the byte-by-byte road leaves
+// them.
+template <typename IsTrail>
+void convert_whole_characters(icv_pair_state* st, Buffers& b, const PairIndex& index, IsTrail is_trail) {
+  const std::uint8_t* const inStart = b.inData();
+  const std::uint8_t* p = inStart;
+  const std::uint8_t* const inEnd = p + b.inLeft();
+  std::uint8_t* const outStart = b.outData();
+  std::uint8_t* o = outStart;
+  std::uint8_t* const outEnd = o + b.outLeft();
+  const std::uint8_t* lastPair = nullptr;
+  while (p < inEnd && o < outEnd) {
+    const std::uint8_t c = *p;
+    if (!(c & 0x80)) {
+      *o++ = c;
+      ++p;
+      continue;
+    }
+    if (inEnd - p < 2 || !is_trail(p[1]) || outEnd - o < 2) break;
+    const std::uint32_t value = index.find(c, p[1]);
+    if (value == PairIndex::kNotFound) {
+      o[0] = '_';
+      o[1] = '_';
+    } else {
+      o[0] = static_cast<std::uint8_t>(value >> 8);
+      o[1] = static_cast<std::uint8_t>(value & 0xFF);
+    }
+    o += 2;
+    lastPair = p;
+    p += 2;
+  }
+  if (lastPair) {
+    st->lead = lastPair[0];
+    st->trail = lastPair[1];
+  }
+  b.advance(static_cast<std::size_t>(p - inStart), static_cast<std::size_t>(o - outStart));
 }
 
 inline std::size_t fail(int err) {

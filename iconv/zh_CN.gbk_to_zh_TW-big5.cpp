@@ -20,6 +20,10 @@ bool is_digit(unsigned b) { return b >= 0x30 && b <= 0x39; }
 
 std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
   while (b.inLeft() > 0 && b.outLeft() > 0) {
+    if (st->scanner == kNoLead) {
+      icvpair::convert_whole_characters(st, b, pair_index(), is_trail);
+      if (b.inLeft() == 0 || b.outLeft() == 0) break;
+    }
     const std::uint8_t byte = b.peek();
     switch (st->scanner) {
       case kNoLead:

@@ -92,9 +92,10 @@ struct GroupList {
   }
 };
 
-// A Wansung hangul syllable -> its initial L, vowel V and final T (0 for
-// none), in Unicode order; false when code is no syllable.
-bool decompose(unsigned code, unsigned& l, unsigned& v, unsigned& t) {
+// A Wansung code -> the initial L, vowel V and final T (0 for none) of the
+// syllable, in Unicode order, by a search of the group rows; false when the
+// search finds none.
+bool decompose_by_search(unsigned code, unsigned& l, unsigned& v, unsigned& t) {
   static const GroupList groups;
   // The group whose first syllable is the largest not above code.
   int lo = 0, hi = groups.count - 1, found = -1;
@@ -122,6 +123,47 @@ bool decompose(unsigned code, unsigned& l, unsigned& v, unsigned& t) {
     }
   }
   return false;
+}
+
+// What decompose_by_search gives for every cell of the hangul rows 0xB0 to
+// 0xC8, worked out once: L << 10 | V << 5 | T, or kNoSyllable. Converting
+// a syllable is then one load instead of a search and a walk over a mask.
+class SyllableCells {
+ public:
+  static constexpr unsigned kFirstRow = 0xB0, kLastRow = 0xC8;
+  static constexpr std::uint16_t kNoSyllable = 0xFFFF;
+
+  SyllableCells() {
+    for (unsigned row = kFirstRow; row <= kLastRow; ++row)
+      for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
+        unsigned l, v, t;
+        const unsigned code = row << 8 | cell;
+        parts_[index(code)] = decompose_by_search(code, l, v, t) ? static_cast<std::uint16_t>(l << 10 | v << 5 | t)
+                                                                 : kNoSyllable;
+      }
+  }
+  static bool covers(unsigned code) {
+    return in(code >> 8, kFirstRow, kLastRow) && in(code & 0xFF, 0xA1, 0xFE);
+  }
+  std::uint16_t parts(unsigned code) const { return parts_[index(code)]; }
+
+ private:
+  static unsigned index(unsigned code) { return ((code >> 8) - kFirstRow) * 94 + (code & 0xFF) - 0xA1; }
+  std::array<std::uint16_t, (kLastRow - kFirstRow + 1) * 94> parts_{};
+};
+
+// A Wansung hangul syllable -> its initial L, vowel V and final T (0 for
+// none), in Unicode order; false when code is no syllable. Codes outside
+// the hangul cells (which no caller here converts) take the search itself.
+bool decompose(unsigned code, unsigned& l, unsigned& v, unsigned& t) {
+  if (!SyllableCells::covers(code)) return decompose_by_search(code, l, v, t);
+  static const SyllableCells cells;
+  const std::uint16_t parts = cells.parts(code);
+  if (parts == SyllableCells::kNoSyllable) return false;
+  l = parts >> 10;
+  v = parts >> 5 & 31;
+  t = parts & 31;
+  return true;
 }
 
 unsigned c2j(unsigned code) {

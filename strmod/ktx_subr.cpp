@@ -3,34 +3,34 @@
 
 namespace ktx {
 
-mblk_t* ktxallocb() { return allocb(kOutBlock, BPRI_HI); }
-
-bool OutChain::put(unsigned char c) {
-  if (!tail_ || tail_->b_wptr >= tail_->b_datap->db_lim) {
-    mblk_t* bp = ktxallocb();
-    if (!bp) {
-      cmn_err(CE_WARN, "%s", failure_);
-      return false;
-    }
-    if (tail_)
-      tail_->b_cont = bp;
-    else
-      head_ = bp;
-    tail_ = bp;
+OutChain::Space OutChain::new_block(unsigned char* room) {
+  mblk_t* bp = ktxallocb();
+  if (!bp) {
+    cmn_err(CE_WARN, "%s", failure_);
+    return {room, room};
   }
-  *tail_->b_wptr++ = c;
-  return true;
+  if (tail_) {
+    tail_->b_wptr = room;
+    tail_->b_cont = bp;
+  } else {
+    head_ = bp;
+  }
+  tail_ = bp;
+  return {bp->b_wptr, bp->b_datap->db_lim};
 }
 
 mblk_t* OutChain::take() {
-  mblk_t* chain = ktxtrimmsg(head_);
+  if (tail_) tail_->b_wptr = room_;
+  mblk_t* chain = head_;
   head_ = tail_ = nullptr;
+  room_ = end_ = nullptr;
   return chain;
 }
 
 void OutChain::discard() {
   freemsg(head_);
   head_ = tail_ = nullptr;
+  room_ = end_ = nullptr;
 }
 
 mblk_t* ktxtrimmsg(mblk_t* mp) {

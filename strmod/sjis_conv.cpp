@@ -10,28 +10,6 @@ bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 bool valid_trail(unsigned t) { return in(t, 0x40, 0x7E) || in(t, 0x80, 0xFC); }
 bool needs_trail(unsigned c) { return in(c, 0x81, 0x9F) || in(c, 0xE0, 0xFC); }
 
-// Reads the bytes of a chain of data blocks one by one.
-class ChainReader {
- public:
-  explicit ChainReader(const mblk_t* mp) : bp_(mp), p_(mp ? mp->b_rptr : nullptr) { skip(); }
-  bool more() const { return bp_ != nullptr; }
-  unsigned next() {
-    const unsigned c = *p_++;
-    skip();
-    return c;
-  }
-
- private:
-  void skip() {
-    while (bp_ && p_ >= bp_->b_wptr) {
-      bp_ = bp_->b_cont;
-      p_ = bp_ ? bp_->b_rptr : nullptr;
-    }
-  }
-  const mblk_t* bp_;
-  const unsigned char* p_;
-};
-
 // The NEC-selected IBM extension rows 0xED/0xEE moved onto the IBM rows.
 unsigned to_ibm_rows(unsigned k) {
   if (in(k, 0xED40, 0xED62) || in(k, 0xED80, 0xEDE0) || in(k, 0xEE40, 0xEE62) || in(k, 0xEE80, 0xEEE0))
@@ -89,31 +67,43 @@ void convert_pair(unsigned c, unsigned t, unsigned char* out, int& n) {
 
 }  // namespace
 
-int sj2euc(const mblk_t* inChain, ktx::OutChain& out, unsigned char* partial) {
-  ChainReader reader(inChain);
+int sj2euc(const mblk_t* inChain, ktx::OutChain& chain, unsigned char* partial) {
+  // Block by block; a lead at the end of a block is completed with the
+  // first byte of the next one, and one at the end of the chain is held.
+  ktx::OutChain::Cursor out(chain);
   unsigned held = *partial;
   unsigned char bytes[4];
   int n = 0;
-  while (held || reader.more()) {
-    const unsigned c = held ? held : reader.next();
-    held = 0;
-    if (needs_trail(c)) {
-      if (!reader.more()) {
-        *partial = static_cast<unsigned char>(c);
-        return 0;
+  for (const mblk_t* bp = inChain; bp; bp = bp->b_cont) {
+    const unsigned char* p = bp->b_rptr;
+    const unsigned char* const end = bp->b_wptr;
+    while (p < end) {
+      const unsigned c = held ? held : *p++;
+      bool ok;
+      if (c < 0x80) {
+        ok = out.put(static_cast<unsigned char>(c));
+      } else if (needs_trail(c)) {
+        if (p == end) {
+          held = c;
+          break;
+        }
+        convert_pair(c, *p++, bytes, n);
+        ok = out.put(bytes, static_cast<std::size_t>(n));
+      } else if (in(c, 0xA1, 0xDF)) {
+        const unsigned char kana[2] = {0x8E, static_cast<unsigned char>(c)};
+        ok = out.put(kana, 2);
+      } else {
+        ok = out.put(static_cast<unsigned char>(c));  // 0x80, 0xA0, 0xFD to 0xFF
       }
-      convert_pair(c, reader.next(), bytes, n);
-    } else if (in(c, 0xA1, 0xDF)) {
-      bytes[0] = 0x8E;
-      bytes[1] = static_cast<unsigned char>(c);
-      n = 2;
-    } else {
-      bytes[0] = static_cast<unsigned char>(c);  // ASCII, 0x80, 0xA0, 0xFD to 0xFF
-      n = 1;
+      held = 0;
+      if (!ok) {
+        out.close();
+        return ktx::kENOMEM;
+      }
     }
-    if (!out.put(bytes, static_cast<std::size_t>(n))) return ktx::kENOMEM;
   }
-  *partial = 0;
+  out.close();
+  *partial = static_cast<unsigned char>(held);
   return 0;
 }
 

@@ -1,13 +1,13 @@
 // STREAMS module tesko: UTF-8 programs on an EUC-KR terminal. Output goes
 // down converted from UTF-8 to EUC-KR, input comes up converted from EUC-KR
 // to UTF-8; it always converts and flushes its own queues on M_FLUSH.
+#include <array>
+
 #include "platform/streams/modctl.h"
-#include "strmod/korean_tables.h"
 #include "strmod/ktx_subr.h"
+#include "strmod/tesko_lookup.h"
 
 namespace {
-
-using korean_tables::EucUtf8;
 
 // Lives in the data area of a message block; block points back at it.
 struct tesko_state {
@@ -22,51 +22,14 @@ tesko_state* state_of(queue_t* q) { return static_cast<tesko_state*>(q->q_ptr); 
 
 constexpr unsigned char kUnderscores[2] = {'_', '_'};
 
-// Binary search over entries 0 to 8411... of a table sorted by key(entry).
-template <typename Key>
-const EucUtf8* search(const EucUtf8* table, std::uint32_t wanted, Key key) {
-  long lo = 0, hi = static_cast<long>(korean_tables::kEntries) - 1;
-  while (lo <= hi) {
-    const long mid = (lo + hi) / 2;
-    const std::uint32_t k = key(table[mid]);
-    if (wanted < k)
-      hi = mid - 1;
-    else if (wanted > k)
-      lo = mid + 1;
-    else
-      return &table[mid];
-  }
-  return nullptr;
-}
-
-// The two EUC-KR bytes in bytes[0..1] -> their UTF-8 bytes written over
-// bytes; the count, or -1 when the table has no entry.
-int k_wansung_2_utf8(unsigned char* bytes) {
-  const EucUtf8* e = search(korean_tables::euc2utf_tbl, static_cast<std::uint32_t>(bytes[0] << 8 | bytes[1]),
-                            [](const EucUtf8& x) { return std::uint32_t(x.euc); });
-  if (!e) return -1;
-  const int n = e->utf8 > 0xFFFF ? 3 : 2;
-  for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(e->utf8 >> (8 * (n - 1 - i)));
-  return n;
-}
-
-// A two- or three-byte UTF-8 sequence -> its EUC-KR bytes in out; false
-// when the table has none (overlong forms and surrogates included).
-bool k_utf8_2_wansung(const unsigned char* bytes, int n, unsigned char* out) {
-  std::uint32_t packed = 0;
-  for (int i = 0; i < n; ++i) packed = packed << 8 | bytes[i];
-  const EucUtf8* e = search(korean_tables::utf2euc_tbl, packed, [](const EucUtf8& x) { return x.utf8; });
-  if (!e) return false;
-  out[0] = static_cast<unsigned char>(e->euc >> 8);
-  out[1] = static_cast<unsigned char>(e->euc & 0xFF);
-  return true;
-}
+using tesko::k_utf8_2_wansung;
+using tesko::k_wansung_2_utf8;
 
 // Display width of a sequence without an EUC-KR form: 2 for the four- to
 // six-byte forms the module meets.
 int k_screen_width(const unsigned char*, int) { return 2; }
 
-bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+using tesko::in;
 
 using ktx::utf8_length;
 
@@ -126,10 +89,56 @@ bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
   return true;
 }
 
-template <bool (*Step)(tesko_state*, unsigned, ktx::OutChain&)>
-int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
+// The bytes of a block from the terminal: whole characters within the
+// block go straight through the index, as read_byte would take them; the
+// rest byte by byte.
+// What each EUC-KR cell comes up as, read_byte's way: its UTF-8 bytes or
+// "__", packed, with their count in the top byte.
+constexpr std::array<std::uint32_t, tesko::kCells> kCellUp = [] {
+  std::array<std::uint32_t, tesko::kCells> t{};
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const std::uint32_t utf8 = tesko::kEucToUtf8[i];
+    t[i] = utf8 == 0 ? (2u << 24 | 0x5F5F) : static_cast<std::uint32_t>(tesko::utf8_count(utf8)) << 24 | utf8;
+  }
+  return t;
+}();
+
+bool read_block(tesko_state* st, const unsigned char* p, const unsigned char* end, ktx::OutChain& chain) {
+  ktx::OutChain::Cursor out(chain);
+  while (p < end) {
+    if (st->rstate == 1) {
+      while (p < end) {
+        const unsigned c = *p;
+        bool ok;
+        if (c < 0x80) {
+          ok = out.put(static_cast<unsigned char>(c));
+          ++p;
+        } else if (end - p >= 2 && in(c, 0xA1, 0xFE) && in(p[1], 0xA1, 0xFE)) {
+          const std::uint32_t up = kCellUp[tesko::cell(c, p[1])];
+          ok = out.put_packed(up & 0xFFFFFF, static_cast<int>(up >> 24));
+          p += 2;
+        } else {
+          break;
+        }
+        if (!ok) {
+          out.close();
+          return false;
+        }
+      }
+      if (p == end) break;
+    }
+    out.close();
+    if (!read_byte(st, *p++, chain)) return false;
+    out.reopen();
+  }
+  out.close();
+  return true;
+}
+
+// The bytes of a block from the program.
+int convert_down(queue_t* q, mblk_t* mp, tesko_state* st) {
   return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
-    if (Step == k_next_state && c < 0x80) {
+    if (c < 0x80) {
       // ASCII is copied; a sequence it interrupts is cut short as "__"
       // first, so the text keeps its order.
       bool ok = true;
@@ -137,7 +146,7 @@ int convert_and_send(queue_t* q, mblk_t* mp, tesko_state* st) {
       st->wstate = 1;
       return ok && out.put(c);
     }
-    return Step(st, c, out);
+    return k_next_state(st, c, out);
   });
 }
 
@@ -152,7 +161,7 @@ int teskowput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (msgdsize(mp) == 0) break;
-      return convert_and_send<k_next_state>(q, mp, st);
+      return convert_down(q, mp, st);
     default:
       break;
   }
@@ -171,7 +180,10 @@ int teskorput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (msgdsize(mp) == 0) break;
-      return convert_and_send<read_byte>(q, mp, st);
+      return ktx::convert_each_block(q, mp, st, ktx::kKAllocFailed,
+                                     [st](const unsigned char* p, const unsigned char* end, ktx::OutChain& out) {
+                                       return read_block(st, p, end, out);
+                                     });
     default:
       break;
   }

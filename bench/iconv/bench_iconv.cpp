@@ -1,6 +1,7 @@
 // Throughput of each converter module through our loader against the closest
-// glibc iconv pair on the same 8 MB of text: MB/s of both and their ratio
-// (ours / glibc) as counters of one run.
+// glibc iconv pair on the same 8 MB of text in the same run, each opened
+// once and converting into a buffer made beforehand: MB/s of both and their
+// ratio (ours / glibc) as counters.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -15,30 +16,22 @@ namespace {
 
 constexpr std::size_t kTextBytes = 8u << 20;
 
-std::string glibc_convert(const char* to, const char* from, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("glibc lacks ") + from + "->" + to);
-  std::string out(in.size() * 3 + 16, '\0');
-  char* ip = const_cast<char*>(in.data());
-  std::size_t il = in.size();
-  char* op = out.data();
-  std::size_t ol = out.size();
-  iconv(cd, &ip, &il, &op, &ol);
-  iconv(cd, nullptr, nullptr, &op, &ol);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
+using bench_throughput::glibc_convert;
 
-std::string ours_convert(icvload::Converter& c, const std::string& in) {
-  std::string out(in.size() * 3 + 16, '\0');
+// Converts in into out (large enough); the bytes written.
+std::size_t ours_convert_into(icvload::Converter& c, const std::string& in, std::string& out) {
   char* ip = const_cast<char*>(in.data());
   std::size_t il = in.size();
   char* op = out.data();
   std::size_t ol = out.size();
   c.convert(&ip, &il, &op, &ol);
   c.reset(&op, &ol);
-  out.resize(out.size() - ol);
+  return out.size() - ol;
+}
+
+std::string ours_convert(icvload::Converter& c, const std::string& in) {
+  std::string out(in.size() * 3 + 16, '\0');
+  out.resize(ours_convert_into(c, in, out));
   return out;
 }
 
@@ -140,14 +133,19 @@ void BM_Module(benchmark::State& state) {
   state.SetLabel(std::string(p.from) + " -> " + p.to + " vs glibc " + p.glibcFrom + " -> " + p.glibcTo);
   const std::string ourIn = p.ourInput();
   const std::string glibcIn = p.glibcInput();
+  // Both sides opened once, writing into buffers made beforehand: only the
+  // conversion is timed.
   auto conv = open(p.from, p.to);
+  bench_throughput::GlibcPair glibc(p.glibcTo, p.glibcFrom);
+  std::string ourOut(ourIn.size() * 3 + 16, '\0');
+  std::string glibcOut(glibcIn.size() * 3 + 16, '\0');
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ours_convert(*conv, ourIn));
+    benchmark::DoNotOptimize(ours_convert_into(*conv, ourIn, ourOut));
     ours += seconds_since(t0);
     t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(glibc_convert(p.glibcTo, p.glibcFrom, glibcIn));
+    benchmark::DoNotOptimize(glibc.convert(glibcIn, glibcOut));
     theirs += seconds_since(t0);
   }
   bench_throughput::set_counters(state, ourIn.size(), ours, glibcIn.size(), theirs);

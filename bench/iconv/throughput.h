@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 namespace bench_throughput {
@@ -37,6 +38,40 @@ inline std::string repeat_to_size(const std::string& unit, std::size_t bytes) {
   text.reserve(bytes + unit.size());
   while (text.size() < bytes) text += unit;
   return text;
+}
+
+// A glibc iconv descriptor for one pair, opened once: convert() times only
+// the conversion into a buffer made beforehand, as the modules' side is.
+class GlibcPair {
+ public:
+  GlibcPair(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("glibc lacks ") + from + "->" + to);
+  }
+  ~GlibcPair() { iconv_close(cd_); }
+  GlibcPair(const GlibcPair&) = delete;
+  GlibcPair& operator=(const GlibcPair&) = delete;
+
+  // Converts in into out (which must be large enough); the bytes written.
+  std::size_t convert(const std::string& in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* ip = const_cast<char*>(in.data());
+    std::size_t il = in.size();
+    char* op = out.data();
+    std::size_t ol = out.size();
+    iconv(cd_, &ip, &il, &op, &ol);
+    iconv(cd_, nullptr, nullptr, &op, &ol);
+    return out.size() - ol;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// in converted by glibc from one code set to another, whole.
+inline std::string glibc_convert(const char* to, const char* from, const std::string& in) {
+  std::string out(in.size() * 3 + 16, '\0');
+  out.resize(GlibcPair(to, from).convert(in, out));
+  return out;
 }
 
 inline double seconds_since(std::chrono::steady_clock::time_point start) {

@@ -1,7 +1,9 @@
 // Throughput of each terminal module on the STREAMS stand-in: 8 MB of text
 // in 512-byte messages through the module, each direction, against glibc
-// iconv converting the same text between the same pair; MB/s of both and
-// the ratio (module / glibc) as counters of one run.
+// iconv converting the same text between the same pair in the same run;
+// MB/s of both and the ratio (module / glibc) as counters. Only the
+// conversion is timed on both sides: the messages and glibc's buffers are
+// made beforehand.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -23,19 +25,7 @@ namespace {
 constexpr std::size_t kTextBytes = 8u << 20;
 constexpr std::size_t kMessage = 512;
 
-std::string glibc_convert(const char* to, const char* from, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("glibc lacks ") + from);
-  std::string out(in.size() * 2 + 16, '\0');
-  char* ip = const_cast<char*>(in.data());
-  std::size_t il = in.size();
-  char* op = out.data();
-  std::size_t ol = out.size();
-  iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
+using bench_throughput::glibc_convert;
 
 std::string repeat_to_size(const std::string& unit) { return bench_throughput::repeat_to_size(unit, kTextBytes); }
 
@@ -104,22 +94,30 @@ void BM_Module(benchmark::State& state) {
   state.SetLabel(std::string(c.module) + (c.down ? " write side" : " read side") + " vs glibc " + c.from +
                  " -> " + c.to);
   const std::string text = c.text();
-  std::vector<std::size_t> splits;
-  for (std::size_t at = kMessage; at < text.size(); at += kMessage) splits.push_back(at);
+  bench_throughput::GlibcPair glibc(c.to, c.from);
+  std::string glibcOut(text.size() * 3 + 16, '\0');
   double ours = 0, theirs = 0;
   for (auto _ : state) {
+    // The stream head's messages are made before the clock starts, as
+    // glibc's input buffer is; the driver only counts what arrives.
     streams::Stream s;
     s.push(c.module);
     s.clear();
+    s.recording = false;
+    std::vector<mblk_t*> messages;
+    for (std::size_t at = 0; at < text.size(); at += kMessage)
+      messages.push_back(streams::make_message(M_DATA, text.substr(at, kMessage)));
     auto t0 = std::chrono::steady_clock::now();
-    if (c.down)
-      s.write(text, splits);
-    else
-      s.inject(text, splits);
+    for (mblk_t* mp : messages) {
+      if (c.down)
+        s.send_down(mp);
+      else
+        s.send_up(mp);
+    }
     ours += seconds_since(t0);
-    benchmark::DoNotOptimize(s.down.size() + s.up.size());
+    benchmark::DoNotOptimize(s.down_bytes + s.up_bytes);
     t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(glibc_convert(c.to, c.from, text));
+    benchmark::DoNotOptimize(glibc.convert(text, glibcOut));
     theirs += seconds_since(t0);
   }
   bench_throughput::set_counters(state, text.size(), ours, text.size(), theirs);

@@ -185,4 +185,35 @@ TEST(ZhModules, EverySplitGivesTheWholeResult) {
   }
 }
 
+// A call converts the whole characters before it at once; fed one byte a
+// call, every character goes through the scanner byte by byte instead. Both
+// roads give the same bytes over every lead and trail.
+TEST(ZhModules, WholeCharactersAsByteByByte) {
+  std::string gbk;  // every byte then every byte, so leads meet digits and stray bytes too
+  for (unsigned a = 0; a < 256; ++a)
+    for (unsigned b = 0; b < 256; ++b) gbk += {char(a), char(b)};
+  gbk += "end\n";  // the last 0xFF is no character: the text ends on none held
+  std::string big5;  // every lead with every valid trail, ASCII between rows
+  for (unsigned a = 0x80; a < 256; ++a) {
+    for (unsigned b = 0x40; b < 0xFF; ++b) big5 += {char(a), char(b)};
+    big5 += "row\n";
+  }
+  const struct {
+    const char* from;
+    const char* to;
+    const std::string& text;
+  } pairs[] = {{kGbk, kBig5, gbk}, {kHkscs, kBig5p, big5}, {kBig5p, kHkscs, big5}};
+  for (const auto& p : pairs) {
+    const icvtest::Whole one = icvtest::whole(p.from, p.to, p.text);
+    ASSERT_EQ(one.error, 0) << p.from;
+    for (std::size_t out : {std::size_t(3), std::size_t(4096)}) {
+      const icvtest::Whole bytewise = icvtest::chunked(p.from, p.to, p.text, 1, out);
+      ASSERT_EQ(bytewise.error, 0) << p.from;
+      EXPECT_TRUE(bytewise.out == one.out) << p.from << " out " << out;
+    }
+    const icvtest::Whole tight = icvtest::chunked(p.from, p.to, p.text, p.text.size(), 3);
+    EXPECT_TRUE(tight.out == one.out) << p.from << ": output three bytes a call";
+  }
+}
+
 }  // namespace

@@ -38,6 +38,14 @@ std::vector<std::string> split(const std::string& data, const std::vector<std::s
   return chunks;
 }
 
+// The data bytes of a message, which is then freed.
+std::size_t count_and_free(mblk_t* mp) {
+  std::size_t n = 0;
+  for (const mblk_t* bp = mp; bp; bp = bp->b_cont) n += MBLKL(bp);
+  freemsg(mp);
+  return n;
+}
+
 }  // namespace
 
 mblk_t* make_message(int type, const std::string& data) {
@@ -153,6 +161,10 @@ Message Stream::record(mblk_t* mp) {
 
 int Stream::head_rput(queue_t* q, mblk_t* mp) {
   auto* self = static_cast<Stream*>(q->q_ptr);
+  if (!self->recording && DB_TYPE(mp) == M_DATA) {
+    self->up_bytes += count_and_free(mp);
+    return 0;
+  }
   self->up.push_back(record(mp));
   freemsg(mp);
   return 0;
@@ -167,6 +179,10 @@ int Stream::driver_rput(queue_t* q, mblk_t* mp) { return putnext(q, mp); }
 
 int Stream::driver_wput(queue_t* q, mblk_t* mp) {
   auto* self = static_cast<Stream*>(q->q_ptr);
+  if (!self->recording && DB_TYPE(mp) == M_DATA) {
+    self->down_bytes += count_and_free(mp);
+    return 0;
+  }
   self->down.push_back(record(mp));
   switch (DB_TYPE(mp)) {
     case M_IOCTL: {

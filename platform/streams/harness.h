@@ -58,6 +58,11 @@ class Stream {
 
   std::vector<Message> up;    // arrived at the head
   std::vector<Message> down;  // arrived at the driver
+  // False: head and driver keep no record of data messages, only count
+  // their bytes (benchmarks, where recording would be timed as well).
+  bool recording = true;
+  std::size_t up_bytes = 0;    // M_DATA bytes at the head while not recording
+  std::size_t down_bytes = 0;  // M_DATA bytes at the driver while not recording
 
   std::string up_data() const;    // the M_DATA bytes that arrived at the head
   std::string down_data() const;  // the M_DATA bytes that arrived at the driver

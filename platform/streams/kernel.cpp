@@ -4,6 +4,7 @@
 #include "platform/streams/kernel.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,29 +35,114 @@ bool allocation_allowed() {
   return true;
 }
 
-// A data block and its buffer in one allocation, as kernels do.
-struct DataBlock {
-  dblk_t d;
+// Kernels keep caches of message and data blocks rather than asking the
+// general allocator for each one, and the modules build their output in
+// 16-byte blocks. So a message from allocb is one allocation: its header,
+// its data block and the buffer side by side, as kernels lay them out.
+// Freed units of the small buffer sizes (one free list per size class) and
+// the separate headers of dupb wait for the next allocation. Under
+// AddressSanitizer every unit goes back to the C library, so a use after
+// free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+
+struct Unit {
+  mblk_t header;  // the message allocb made the data block for
+  dblk_t data;
   // the buffer follows
 };
 
-mblk_t* new_message(size_t size) {
-  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
-  auto* d = static_cast<DataBlock*>(std::calloc(1, sizeof(DataBlock) + size + 1));
-  if (!m || !d) {
-    std::free(m);
-    std::free(d);
-    return nullptr;
+Unit* unit_of(dblk_t* d) {
+  return reinterpret_cast<Unit*>(reinterpret_cast<char*>(d) - offsetof(Unit, data));
+}
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// A cache holds at most what was live at once; like a kernel's, it keeps
+// its memory for the next burst.
+struct FreeList {
+  FreeBlock* first = nullptr;
+};
+
+// Buffer size classes: 16, 32, ... 1024 bytes.
+constexpr std::size_t kSmallestClass = 16;
+constexpr int kClasses = 7;
+
+FreeList g_headers;
+FreeList g_units[kClasses];
+
+// The size class of a buffer of size bytes, or -1 beyond the largest.
+int size_class(std::size_t size) {
+  if (size <= kSmallestClass) return 0;
+  std::size_t cap = kSmallestClass;
+  for (int c = 0; c < kClasses; ++c, cap <<= 1)
+    if (size <= cap) return c;
+  return -1;
+}
+
+void* take(FreeList& list, std::size_t bytes) {
+  if (kCacheBlocks && list.first) {
+    FreeBlock* b = list.first;
+    list.first = b->next;
+    return b;
   }
-  unsigned char* base = reinterpret_cast<unsigned char*>(d + 1);
-  d->d.db_base = base;
-  d->d.db_lim = base + size;
-  d->d.db_ref = 1;
-  d->d.db_type = M_DATA;
-  m->b_datap = &d->d;
-  m->b_rptr = m->b_wptr = base;
-  ++g_messages;
+  return std::malloc(bytes);
+}
+
+void give_back(FreeList& list, void* p) {
+  if (kCacheBlocks) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = list.first;
+    list.first = b;
+    return;
+  }
+  std::free(p);
+}
+
+// A header of dupb's, apart from any unit.
+mblk_t* new_header() {
+  auto* m = static_cast<mblk_t*>(take(g_headers, sizeof(mblk_t)));
+  if (m) std::memset(m, 0, sizeof *m);
   return m;
+}
+
+// The size class is kept in db_pad, so a free needs no size; kUncached
+// marks a unit of its own allocation.
+constexpr unsigned char kUncached = 0xFF;
+
+mblk_t* new_message(size_t size) {
+  const int c = size_class(size);
+  // The buffer has a byte beyond its limit, zeroed like the rest.
+  const std::size_t bytes = sizeof(Unit) + (c < 0 ? size : kSmallestClass << c) + 1;
+  auto* u = static_cast<Unit*>(c < 0 ? std::malloc(bytes) : take(g_units[c], bytes));
+  if (!u) return nullptr;
+  unsigned char* base = reinterpret_cast<unsigned char*>(u + 1);
+  if (c == 0)
+    std::memset(base, 0, kSmallestClass + 1);  // the modules' blocks: a fixed size, inline
+  else
+    std::memset(base, 0, size + 1);
+  u->data = dblk_t{base, base + size, 1, M_DATA, 0, c < 0 ? kUncached : static_cast<unsigned char>(c)};
+  u->header = mblk_t{nullptr, nullptr, nullptr, base, base, &u->data, 0, 0};
+  ++g_messages;
+  return &u->header;
+}
+
+// Gives bp back; its unit goes when the last message on the data block does.
+void free_message(mblk_t* bp) {
+  dblk_t* d = bp->b_datap;
+  Unit* u = unit_of(d);
+  if (bp != &u->header) give_back(g_headers, bp);
+  if (--d->db_ref == 0) {
+    if (d->db_pad == kUncached)
+      std::free(u);
+    else
+      give_back(g_units[d->db_pad], u);
+  }
 }
 
 void log_line(int level, const char* format, va_list ap) {
@@ -101,9 +187,7 @@ mblk_t* allocb(size_t size, uint_t /*pri*/) {
 
 void freeb(mblk_t* bp) {
   if (!bp) return;
-  dblk_t* d = bp->b_datap;
-  if (--d->db_ref == 0) std::free(d);  // the DataBlock starts with its dblk_t
-  std::free(bp);
+  streams::free_message(bp);
   --streams::g_messages;
 }
 
@@ -129,7 +213,7 @@ mblk_t* copyb(mblk_t* bp) {
 
 mblk_t* dupb(mblk_t* bp) {
   if (!allocation_allowed()) return nullptr;
-  auto* m = static_cast<mblk_t*>(std::calloc(1, sizeof(mblk_t)));
+  mblk_t* m = streams::new_header();
   if (!m) return nullptr;
   *m = *bp;
   m->b_next = m->b_prev = m->b_cont = nullptr;

@@ -2,7 +2,10 @@
 // conversion method's syllable code.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "strmod/johap.h"
+#include "tools/ko_hangul/ko_hangul_tables.h"
 
 namespace {
 
@@ -25,6 +28,46 @@ TEST(Johap, SyllableCodeOfTheAutomaton) {
   EXPECT_EQ(johap::c2p(0xB0A1), 0xA841u);  // 가: initial 10, vowel 2, no final
   EXPECT_EQ(johap::c2p(0xB0A2), 0xA842u);  // 각
   EXPECT_EQ(johap::c2p(0xA1A1), johap::kNone);
+}
+
+// Every syllable of the hangul rows, found by walking the group tables
+// forward in code order (each group's first code, then one cell per set bit
+// of its mask), against what c2j and c2p make of it; every other cell of
+// those rows is no syllable.
+TEST(Johap, EverySyllableDecomposes) {
+  std::map<unsigned, unsigned> syllables;  // Wansung code -> L << 10 | V << 5 | T
+  for (unsigned g = 0; g < KO_HANGUL_GROUPS; ++g) {
+    if (cmp_srchtbl[g] == 0) continue;
+    unsigned code = cmp_srchtbl[g];
+    for (unsigned bit = 1; bit < 32; ++bit) {
+      if (!(cmp_bitmap[g] >> bit & 1u)) continue;
+      ASSERT_TRUE(syllables.emplace(code, (g / 21) << 10 | (g % 21) << 5 | (bit - 1)).second) << std::hex << code;
+      code = (code & 0xFF) == 0xFE ? code + 0xA3 : code + 1;
+    }
+  }
+  EXPECT_EQ(syllables.size(), 2350u);
+  for (unsigned row = 0xB0; row <= 0xC8; ++row)
+    for (unsigned cell = 0xA1; cell <= 0xFE; ++cell) {
+      const unsigned code = row << 8 | cell;
+      const auto it = syllables.find(code);
+      if (it == syllables.end()) {
+        EXPECT_EQ(johap::c2j(code), johap::kNone) << std::hex << code;
+        EXPECT_EQ(johap::c2p(code), johap::kNone) << std::hex << code;
+        continue;
+      }
+      const unsigned l = it->second >> 10, v = it->second >> 5 & 31, t = it->second & 31;
+      // Johap: initial + 2, the vowel codes 3 to 7, 10 to 15, 18 to 23 and
+      // 26 to 29, final + 1 skipping 18.
+      const unsigned m = v + 3 + ((v + 1) / 6) * 2;
+      EXPECT_EQ(johap::c2j(code), 0x8000 | (l + 2) << 10 | m << 5 | ((t + 1) + (t + 1) / 18)) << std::hex << code;
+      // The automaton's code: initial + 10, the v-th vowel code of 2, 3, 5,
+      // 6, 7, 9, ... (no multiple of 4), final + 1.
+      unsigned pm = 1;
+      for (unsigned k = 0; k <= v; ++k)
+        do ++pm;
+        while (pm % 4 == 0);
+      EXPECT_EQ(johap::c2p(code), 0x8000 | (l + 10) << 10 | pm << 5 | (t + 1)) << std::hex << code;
+    }
 }
 
 TEST(Johap, ByteClasses) {
