@@ -367,9 +367,9 @@ TEST_F(TtfTest, DamagedGlyphsAreRefused) {
 }
 
 TEST(TtfArithmetic, RoundingAndF2Dot14) {
-  EXPECT_EQ(tolgrin::roundf(-0.7f), 0);
-  EXPECT_EQ(tolgrin::roundf(-1.6f), -1);
-  EXPECT_EQ(tolgrin::roundf(2.5f), 3);
+  EXPECT_EQ(tolgrin::round_half_up(-0.7f), 0);
+  EXPECT_EQ(tolgrin::round_half_up(-1.6f), -1);
+  EXPECT_EQ(tolgrin::round_half_up(2.5f), 3);
   EXPECT_FLOAT_EQ(CalcF2Dot14(0x4000), 1.0f);
   EXPECT_FLOAT_EQ(CalcF2Dot14(0x2000), 0.5f);
   EXPECT_FLOAT_EQ(CalcF2Dot14(0xC000), -1.0f);

@@ -141,15 +141,7 @@ void BitmapWriter::send_to_ps_printer(uint32_t code) {
       closeString();
       y -= paper_.lineStep;
       width = 0;
-      bool pageEnds;
-      if (settings_.line_cnt != 0) {
-        pageEnds = ++lines_ >= settings_.line_cnt;
-      } else if (!(y > paper_.firstY - settings_.paper_length * 72)) {
-        pageEnds = true;
-      } else {
-        pageEnds = y <= 60;
-      }
-      if (pageEnds) endPage();
+      if (page_full_after_line(settings_, paper_, y, &lines_)) endPage();
       break;
     }
     default:  // text, tab and escapes

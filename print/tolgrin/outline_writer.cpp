@@ -140,13 +140,7 @@ void OutlineWriter::send_to_ps(std::FILE* in, size_t fileSize, int size) {
       y_ -= paper_.lineStep / 2 + size;
       x = paper_.left;
       column = 0;
-      bool ends;
-      if (settings_.line_cnt != 0) {
-        ends = ++lines_ >= settings_.line_cnt;
-      } else {
-        ends = !(y_ > paper_.firstY - settings_.paper_length * 72) || y_ <= 60;
-      }
-      if (ends) endPage();
+      if (page_full_after_line(settings_, paper_, y_, &lines_)) endPage();
       continue;
     } else if (c == 12) {
       endPage();

@@ -142,4 +142,9 @@ bool read_options(int argc, char** argv, Settings* s, std::FILE* err) {
   return true;
 }
 
+bool page_full_after_line(const Settings& settings, const PaperInfo& paper, int y, int* lines) {
+  if (settings.line_cnt != 0) return ++*lines >= settings.line_cnt;
+  return !(y > paper.firstY - settings.paper_length * 72) || y <= 60;
+}
+
 }  // namespace tolgrin

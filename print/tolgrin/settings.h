@@ -36,6 +36,11 @@ struct Settings {
   const char* operand = nullptr;
 };
 
+// After a line feed that left the text at y: whether the page is full. With
+// a line count, when *lines (counted here) reaches it; otherwise when y is
+// past the paper's length from the first line, or at the bottom margin.
+bool page_full_after_line(const Settings& settings, const PaperInfo& paper, int y, int* lines);
+
 // The smallest and largest character sizes, in points, the outlines are drawn at.
 constexpr int kMinCharPoints = 1;
 constexpr int kMaxCharPoints = 1000;

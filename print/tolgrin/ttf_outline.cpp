@@ -59,15 +59,15 @@ void DrawBezierinPS(const std::vector<FPoint>& e, int x0, int y0, pfont::Sink& o
     const FPoint end = j == k - 2 ? e[k - 1] : FPoint{(q.x + e[j + 1].x) / 2, (q.y + e[j + 1].y) / 2};
     const FPoint c1 = {s.x + (q.x - s.x) * 2 / 3, s.y + (q.y - s.y) * 2 / 3};
     const FPoint c2 = {q.x + (end.x - q.x) / 3, q.y + (end.y - q.y) / 3};
-    out.printf("%d %d %d %d %d %d C ", roundf(c1.x) + x0, roundf(c1.y) + y0, roundf(c2.x) + x0,
-               roundf(c2.y) + y0, roundf(end.x) + x0, roundf(end.y) + y0);
+    out.printf("%d %d %d %d %d %d C ", round_half_up(c1.x) + x0, round_half_up(c1.y) + y0, round_half_up(c2.x) + x0,
+               round_half_up(c2.y) + y0, round_half_up(end.x) + x0, round_half_up(end.y) + y0);
     s = end;
   }
 }
 
 }  // namespace
 
-int roundf(float v) { return static_cast<int>(v + 0.5f); }
+int round_half_up(float v) { return static_cast<int>(v + 0.5f); }
 
 float CalcF2Dot14(uint16_t v) {
   static const int kInteger[4] = {0, 1, -2, -1};
@@ -341,7 +341,7 @@ void TrueTypeOutlines::getSingleGlyph(const Glyph& g, size_t s, size_t e, float 
   auto scaled = [&](Point p) { return FPoint{p.x * sx, p.y * sy}; };
   auto midpoint = [&](Point a, Point b) { return scaled(Point{(a.x + b.x) / 2, (a.y + b.y) / 2}); };
   auto put = [&](const char* op, FPoint p) {
-    out.printf("%d %d %s ", roundf(p.x) + x0, roundf(p.y) + y0, op);
+    out.printf("%d %d %s ", round_half_up(p.x) + x0, round_half_up(p.y) + y0, op);
   };
 
   put("M", scaled(point(0)));

@@ -84,7 +84,7 @@ class TrueTypeOutlines {
 };
 
 // Truncation toward zero of v + 0.5, as the outlines' coordinates are written.
-int roundf(float v);
+int round_half_up(float v);
 float CalcF2Dot14(uint16_t v);
 
 }  // namespace tolgrin
