@@ -21,6 +21,7 @@ struct Mapping {
   size_t size = 0;
   uint32_t magic = 0;
   uint32_t num = 0;
+  bool thai_words = false;
   int refs = 0;
 } g_dict;
 
@@ -46,6 +47,14 @@ bool valid(const unsigned char *addr, size_t size) {
     if (off < prev || off > size) return false;
     prev = off;
   }
+  return true;
+}
+
+// Run once a mapping, over every byte of the words.
+bool only_thai_bytes(const unsigned char *addr) {
+  const uint32_t num = read_le32(addr + 4);
+  for (uint32_t i = offset_at(addr, 0), end = offset_at(addr, num); i < end; ++i)
+    if (addr[i] < 0x80 || _ThaiState[addr[i]] == 0) return false;
   return true;
 }
 
@@ -77,7 +86,7 @@ bool Dictionary::acquire(const std::string &path) {
     errno = EINVAL;
     return false;
   }
-  g_dict = {bytes, size, read_le32(bytes), read_le32(bytes + 4), 1};
+  g_dict = {bytes, size, read_le32(bytes), read_le32(bytes + 4), only_thai_bytes(bytes), 1};
   return true;
 }
 
@@ -91,6 +100,8 @@ void Dictionary::release() {
 bool Dictionary::mapped() { return g_dict.refs > 0; }
 
 int Dictionary::count() { return static_cast<int>(g_dict.num); }
+
+bool Dictionary::words_are_thai() { return g_dict.refs > 0 && g_dict.thai_words; }
 
 WordView Dictionary::word(int i) {
   if (g_dict.refs == 0 || i < 0 || static_cast<uint32_t>(i) >= g_dict.num) return {nullptr, 0};

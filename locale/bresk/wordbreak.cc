@@ -3,6 +3,8 @@
 // start the longest dictionary word is taken. Runs of non-Thai bytes and of
 // white space are units of their own. Every read of the text goes through
 // Text, which answers class 0 outside [text, last].
+#include "locale/bresk/wordbreak.h"
+
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
 
@@ -57,12 +59,18 @@ long longest_word(const Text &t, const Byte *ws, const Byte *we, bool final_cons
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *text, const Byte *last, const Byte *pos,
-                                                               int dir) {
-  if (text == nullptr || last == nullptr || pos == nullptr || last - text < 2) return nullptr;
+const Byte *kit::bresk::resume_point(const Byte *text, const Byte *last, const Byte *pos) {
+  if (!kit::bresk::Dictionary::words_are_thai()) return text;
+  const Text t{text, last};
+  for (const Byte *q = pos > last ? last : pos; q > text; --q)
+    if (t.cls(q) != 0 && t.cls(q - 1) == 0) return q;
+  return text;
+}
+
+const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byte *start, const Byte *pos, int dir) {
   const Text t{text, last};
   const bool forward = dir >= 0;
-  const Byte *prev = text;  // the last boundary found
+  const Byte *prev = start;  // the last boundary found
 
   // The result once a new boundary b is known, or nullptr to go on.
   auto decide = [&](const Byte *b) -> const Byte * {
@@ -72,7 +80,7 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
 
   int state = 0;
   const Byte *ws = nullptr;
-  const Byte *p = text;
+  const Byte *p = start;
   while (p <= last) {
     const uint32_t c = t.cls(p);
     const Byte *we = nullptr;
@@ -212,4 +220,10 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
     if (find_static(ws, static_cast<int>(last - ws + 1), 0, num) != 0) return forward ? last + 1 : prev;
   }
   return nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *text, const Byte *last, const Byte *pos,
+                                                               int dir) {
+  if (text == nullptr || last == nullptr || pos == nullptr || last - text < 2) return nullptr;
+  return kit::bresk::break_from(text, last, kit::bresk::resume_point(text, last, pos), pos, dir);
 }

@@ -1,0 +1,107 @@
+// The word breaker starts at the last run of class-0 bytes before the
+// position instead of the text's first byte. These tests hold its answers
+// against the scan from the first byte (the breaker as it was), on real
+// Thai text with the real dictionary and on texts and dictionaries made to
+// sit on the edges of that rule.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "locale/bresk/bresk.h"
+#include "locale/bresk/dict.h"
+#include "locale/bresk/wordbreak.h"
+#include "locale/tests/thai_text.h"
+
+using kit::bresk::Dictionary;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+long offset(const unsigned char *r, const Bytes &t) { return r == nullptr ? -1 : static_cast<long>(r - t.data()); }
+
+// WB against the scan from the first byte at every position in [from, to)
+// (to may be the text's size itself), both directions; the count of
+// positions that differ, the first few reported.
+int differences(const std::string &s, size_t from, size_t to, size_t step = 1) {
+  const Bytes t(s.begin(), s.end());
+  const unsigned char *last = t.data() + t.size() - 1;
+  int differ = 0;
+  for (size_t pos = from; pos <= to && pos <= t.size(); pos += step)
+    for (int dir : {1, -1}) {
+      const unsigned char *p = t.data() + pos;
+      const long now = offset(WB(t.data(), last, p, dir), t);
+      const long before = offset(kit::bresk::break_from(t.data(), last, t.data(), p, dir), t);
+      if (now != before && ++differ <= 5)
+        ADD_FAILURE() << "pos " << pos << " dir " << dir << ": " << now << " against " << before;
+    }
+  return differ;
+}
+
+std::string thai_messages() {
+  std::ifstream in(KIT_THAI_MESSAGES, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(BreskResume, RealTextAgainstTheScanFromTheStart) {
+  ASSERT_TRUE(Dictionary::acquire(std::string(KIT_STAGE_DIR) + "/usr/lib/locale/th_TH/LC_CTYPE/thaidic.dat"));
+  EXPECT_TRUE(Dictionary::words_are_thai());
+  const std::string text = thai_messages();
+  ASSERT_GT(text.size(), 100000u);
+  // Every position of pieces from the whole text, each piece a text of its
+  // own; then positions all over the whole text as one.
+  for (size_t at = 0; at + 1200 < text.size(); at += text.size() / 6)
+    EXPECT_EQ(differences(text.substr(at, 1200), 0, 1200), 0) << "piece at " << at;
+  EXPECT_EQ(differences(text, 0, text.size(), 997), 0);
+  Dictionary::release();
+}
+
+class SmallDictionary : public ::testing::Test {
+ protected:
+  void use(std::vector<std::string> words) {
+    ASSERT_FALSE(Dictionary::mapped());
+    ASSERT_TRUE(Dictionary::acquire(write_file("resume.dat", dictionary_image(std::move(words)))));
+  }
+  void TearDown() override { Dictionary::release(); }
+};
+
+// Texts on the edges: separators of every kind between and inside Thai
+// runs, a long run without any, signs and digits the machine skips without
+// a boundary, failed syllables just before a separator, the text's ends.
+std::vector<std::string> edge_texts() {
+  const std::string words = tis("กินข้าวปลาทูน้ำไปมา");
+  std::string long_run;
+  while (long_run.size() < 600) long_run += tis("กินข้าวปลาทูน้ำไปมาฆกินๆ๑๒ปลา");
+  return {
+      "  " + words + " " + words + "  ",
+      words + ". " + words + ".." + words + "\n\r" + words,
+      "abc" + words + "x.y" + words + "\xA0\xFF" + words + "\xDB" + tis("กิน"),
+      tis("ฆฆฆ") + " " + tis("กินข้าวฆ") + "," + tis("ปลา") + tis("ๆ") + " " + tis("๑๒๓") + words,
+      tis("เกินไป") + " " + tis("กินข้") + "!" + tis("ข้าวน้ำ"),
+      long_run,
+      " " + long_run + "." + long_run,
+  };
+}
+
+TEST_F(SmallDictionary, EdgeTextsAgainstTheScanFromTheStart) {
+  use({tis("กิน"), tis("กินข้าว"), tis("ข้าว"), tis("น้ำ"), tis("ปลา"), tis("ปลาทู"), tis("ไป"), tis("มา"),
+       tis("เกิน")});
+  EXPECT_TRUE(Dictionary::words_are_thai());
+  for (const std::string &text : edge_texts()) EXPECT_EQ(differences(text, 0, text.size()), 0);
+}
+
+TEST_F(SmallDictionary, WordsWithOtherBytesScanFromTheStart) {
+  // A word that holds a space or a full stop reaches across a run end: the
+  // breaker must not start there.
+  use({tis("กิน"), tis("กิน") + " " + tis("ข้าว"), tis("ข้าว"), tis("ปลา") + "." + tis("ทู"), tis("ปลา")});
+  EXPECT_FALSE(Dictionary::words_are_thai());
+  const std::string text = tis("กิน ข้าวปลา.ทู กิน ข้าว ปลา.ทูปลา");
+  EXPECT_EQ(differences(text, 0, text.size()), 0);
+  const Bytes t(text.begin(), text.end());
+  EXPECT_EQ(kit::bresk::resume_point(t.data(), t.data() + t.size() - 1, t.data() + 20), t.data());
+}
+
+}  // namespace
