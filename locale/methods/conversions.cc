@@ -73,22 +73,35 @@ int wctomb_in(const lc_cmap *, char *s, wchar_t wc) {
 template <Form F>
 size_t wcstombs_in(const lc_cmap *cmap, char *s, const wchar_t *pwcs, size_t n) {
   if (pwcs == nullptr) return 0;
+  auto *out = reinterpret_cast<unsigned char *>(s);
   size_t count = 0;
   for (;; ++pwcs) {
-    if (*pwcs == 0) {
-      if (s != nullptr && count < n) s[count] = 0;
+    const wchar_t wc = *pwcs;
+    if (wc == 0) {
+      if (out != nullptr && count < n) out[count] = 0;
       return count;
     }
-    const int32_t ucs = form_to_ucs<F>(cmap, *pwcs);
+    if (static_cast<uint32_t>(wc) < 0x80) {  // ASCII is itself in both forms
+      if (out != nullptr) {
+        if (count == n) return count;
+        out[count] = static_cast<unsigned char>(wc);
+      }
+      ++count;
+      continue;
+    }
+    const int32_t ucs = form_to_ucs<F>(cmap, wc);
+    // With room for the longest character the bytes go straight out; near
+    // the end through a buffer, so only whole characters are written.
     unsigned char buf[8];
-    const size_t len = ucs < 0 ? 0 : encode_utf8(ucs, buf);
+    const bool direct = out != nullptr && n - count >= kMaxCharBytes;
+    const size_t len = ucs < 0 ? 0 : encode_utf8(ucs, direct ? out + count : buf);
     if (len == 0) {
       errno = EILSEQ;
       return static_cast<size_t>(-1);
     }
-    if (s != nullptr) {
+    if (out != nullptr && !direct) {
       if (len > n - count) return count;  // whole characters only
-      std::memcpy(s + count, buf, len);
+      std::memcpy(out + count, buf, len);
     }
     count += len;
   }

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Write real Thai text in TIS-620 for bresk's tests and benchmarks.
+"""Write real text of one language for tests and benchmarks.
 
-Source: the Thai message catalogues of Debian packages (GNU gettext .mo
-files), such as dpkg's /usr/share/locale/th/LC_MESSAGES/dpkg.mo (package
-dpkg) and GLib's glib20.mo (package libglib2.0-data). The translations are
-sentences written by Thai translators, with their spaces, punctuation,
+Source: the message catalogues of Debian packages (GNU gettext .mo files),
+such as dpkg's /usr/share/locale/th/LC_MESSAGES/dpkg.mo (package dpkg) and
+GLib's glib20.mo (package libglib2.0-data). The translations are sentences
+written by the language's translators, with their spaces, punctuation,
 format directives and line breaks as they are. Each catalogue's
 translations are taken in the catalogue's order (the header entry left
-out), one after the other, each ending with a line feed; a translation that
-TIS-620 cannot hold is left out.
+out), one after the other, each ending with a line feed, in the chosen
+encoding (TIS-620 for bresk, UTF-8); a translation the encoding cannot
+hold is left out.
 """
 import argparse
 import struct
@@ -31,17 +32,19 @@ def translations(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--output', required=True)
+    parser.add_argument('--encoding', default='tis_620')
+    parser.add_argument('--min-bytes', type=int, default=100 * 1024)
     parser.add_argument('catalogues', nargs='+')
     args = parser.parse_args()
     out = bytearray()
     for path in args.catalogues:
         for text in translations(path):
             try:
-                out += text.encode('tis_620') + b'\n'
+                out += text.encode(args.encoding) + b'\n'
             except UnicodeEncodeError:
                 pass
-    if len(out) < 100 * 1024:
-        sys.exit('%s: only %d bytes of Thai text' % (args.output, len(out)))
+    if len(out) < args.min_bytes:
+        sys.exit('%s: only %d bytes of text' % (args.output, len(out)))
     with open(args.output, 'wb') as f:
         f.write(out)
 
