@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "locale/methods/methods.h"
+#include "bench/locale/dense_cmap.h"
 
 namespace {
 
@@ -52,16 +52,6 @@ std::vector<wchar_t> dense(const std::vector<wchar_t> &ucs) {
   return d;
 }
 
-lc_cmap &cmap() {
-  static lc_cmap c = [] {
-    lc_cmap m{};
-    m.to_native = __u32_to_dense_u32_utf8;
-    m.to_user = __dense_u32_to_u32_utf8;
-    return m;
-  }();
-  return c;
-}
-
 const char *const kNames[] = {"French", "Chinese", "Thai", "supplementary"};
 
 template <bool Native>
@@ -81,8 +71,8 @@ void BM_WcstombsOverGlibc(benchmark::State &state) {
   size_t a = 0, b = 0;
   for (auto _ : state) {
     const auto t0 = clock::now();
-    a = Native ? __wcstombs_dense_native_utf8(&cmap(), out.data(), ours_in.data(), out.size())
-               : __wcstombs_dense_utf8(&cmap(), out.data(), ours_in.data(), out.size());
+    a = Native ? __wcstombs_dense_native_utf8(&dense_cmap(), out.data(), ours_in.data(), out.size())
+               : __wcstombs_dense_utf8(&dense_cmap(), out.data(), ours_in.data(), out.size());
     benchmark::DoNotOptimize(out.data());
     const auto t1 = clock::now();
     b = std::wcstombs(out.data(), ucs.data(), out.size());
