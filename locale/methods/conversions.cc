@@ -75,6 +75,10 @@ size_t wcstombs_in(const lc_cmap *cmap, char *s, const wchar_t *pwcs, size_t n) 
   if (pwcs == nullptr) return 0;
   auto *out = reinterpret_cast<unsigned char *>(s);
   size_t count = 0;
+  // The charmap's callback, read once (the output may alias anything); the
+  // library's own one is its table, looked up here.
+  const lc_code_map to_user = cmap == nullptr ? nullptr : cmap->to_user;
+  const bool own_table = to_user == nullptr || to_user == __dense_u32_to_u32_utf8;
   for (;; ++pwcs) {
     const wchar_t wc = *pwcs;
     if (wc == 0) {
@@ -89,7 +93,8 @@ size_t wcstombs_in(const lc_cmap *cmap, char *s, const wchar_t *pwcs, size_t n) 
       ++count;
       continue;
     }
-    const int32_t ucs = form_to_ucs<F>(cmap, wc);
+    int32_t ucs = wc;
+    if (F == Form::kNative && (wc < 0 || wc > 0xFFFF)) ucs = own_table ? ucs_from_dense(wc) : to_user(cmap, wc);
     // With room for the longest character the bytes go straight out; near
     // the end through a buffer, so only whole characters are written.
     unsigned char buf[8];
