@@ -6,7 +6,10 @@
 // Thai message catalogues, packages dpkg and libglib2.0-data), in TIS-620.
 // Both sides run in this process; each iteration times one whole
 // segmentation of each, and the counters give both times, their ratio and
-// bresk's time per kilobyte (flat when its cost grows linearly).
+// bresk's time per kilobyte (flat when its cost grows linearly). The second
+// benchmark takes the same text without its spaces, punctuation, Latin
+// letters and line ends: one run of Thai letters, where no separator lets
+// the word breaker start afresh.
 #include <benchmark/benchmark.h>
 #include <thai/thbrk.h>
 
@@ -47,9 +50,19 @@ size_t bresk_segment(void *h, const std::string &text) {
 
 double seconds(clock_type::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void BM_SegmentAgainstLibthai(benchmark::State &state) {
+const std::string &one_run() {
+  static const std::string text = [] {
+    std::string run;
+    for (char c : messages())
+      if (_ThaiState[static_cast<unsigned char>(c)] != 0 && static_cast<unsigned char>(c) >= 0x80) run += c;
+    return run;
+  }();
+  return text;
+}
+
+void segment(benchmark::State &state, const std::string &source) {
   const size_t size = static_cast<size_t>(state.range(0));
-  if (messages().size() < size) {
+  if (source.size() < size) {
     state.SkipWithError("not enough Thai text");
     return;
   }
@@ -59,7 +72,7 @@ void BM_SegmentAgainstLibthai(benchmark::State &state) {
     state.SkipWithError("no Thai dictionary");
     return;
   }
-  const std::string text = messages().substr(0, size);
+  const std::string text = source.substr(0, size);
   ThBrk *brk = th_brk_new(nullptr);
   std::vector<int> breaks(text.size() + 1);
   clock_type::duration ours{}, theirs{};
@@ -86,6 +99,10 @@ void BM_SegmentAgainstLibthai(benchmark::State &state) {
   th_brk_delete(brk);
   __m_scanfor_close(h);
 }
+void BM_SegmentAgainstLibthai(benchmark::State &state) { segment(state, messages()); }
 BENCHMARK(BM_SegmentAgainstLibthai)->Arg(1 << 10)->Arg(10 << 10)->Arg(100 << 10)->Unit(benchmark::kMillisecond);
+
+void BM_SegmentOneRunAgainstLibthai(benchmark::State &state) { segment(state, one_run()); }
+BENCHMARK(BM_SegmentOneRunAgainstLibthai)->Arg(1 << 10)->Arg(10 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,10 @@ class Dictionary {
   // Every word is made of Thai bytes only (a syllable class of its own in
   // _ThaiState), so no word reaches across a byte of class 0.
   static bool words_are_thai();
+  // The length of the longest word.
+  static size_t longest();
+  // Changes with every new mapping.
+  static unsigned generation();
 };
 
 // memcmp order over the shorter length, ties broken by length.
