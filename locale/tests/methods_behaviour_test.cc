@@ -210,9 +210,15 @@ TEST(Methods, WcstombsAtEveryOutputSize) {
   }
   // A character that cannot be encoded fails even once the output is full.
   const wchar_t bad_after[] = {'a', 'b', 0x110000, 0};
-  char out[4];
+  char out[16];
   EXPECT_EQ(lib.wcstombs(&lib.cmap, out, bad_after, 2), kFail);
   std::setlocale(LC_CTYPE, "C");
+  // The older build writes the five- and six-byte forms, whole.
+  MethodsLib lax(KIT_METHODS_PT_BR);
+  const wchar_t wide[] = {0x110000, 0x4000000, 'z', 0};
+  EXPECT_EQ(lax.wcstombs(&lax.cmap, out, wide, 16), 11u);
+  EXPECT_EQ(std::string(out, 11), std::string("\xF4\x90\x80\x80\xFC\x84\x80\x80\x80\x80z"));
+  EXPECT_EQ(lax.wcstombs(&lax.cmap, out, wide, 9), 4u);
 }
 
 TEST(Methods, SingleBytesAndStreams) {
