@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "locale/methods/methods.h"
+#include "bench/locale/dense_cmap.h"
 
 namespace {
 
@@ -25,19 +25,9 @@ const std::string &text() {
   return t;
 }
 
-lc_cmap &cmap() {
-  static lc_cmap c = [] {
-    lc_cmap m{};
-    m.to_native = __u32_to_dense_u32_utf8;
-    m.to_user = __dense_u32_to_u32_utf8;
-    return m;
-  }();
-  return c;
-}
-
 void BM_DenseMbstowcs(benchmark::State &state) {
   std::vector<wchar_t> out(text().size() + 1);
-  for (auto _ : state) benchmark::DoNotOptimize(__mbstowcs_dense_native_utf8(&cmap(), out.data(), text().c_str(), out.size()));
+  for (auto _ : state) benchmark::DoNotOptimize(__mbstowcs_dense_native_utf8(&dense_cmap(), out.data(), text().c_str(), out.size()));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text().size()));
 }
 BENCHMARK(BM_DenseMbstowcs);
@@ -57,7 +47,7 @@ void BM_DenseOverGlibcRatio(benchmark::State &state) {
   clock::duration dense{}, glibc{};
   for (auto _ : state) {
     const auto t0 = clock::now();
-    benchmark::DoNotOptimize(__mbstowcs_dense_native_utf8(&cmap(), out.data(), text().c_str(), out.size()));
+    benchmark::DoNotOptimize(__mbstowcs_dense_native_utf8(&dense_cmap(), out.data(), text().c_str(), out.size()));
     const auto t1 = clock::now();
     benchmark::DoNotOptimize(std::mbstowcs(out.data(), text().c_str(), out.size()));
     const auto t2 = clock::now();

@@ -1,11 +1,15 @@
 // GetHanjaWord on the system dictionary against libhangul's exact-match
-// lookup over the same words.  The last benchmark reports the ratio of the
-// two, measured in one run.
+// lookup (hanja_table_match_exact), both in this process, over every word
+// of libhangul's hanja list (/usr/share/libhangul/hanja/hanja.txt, package
+// libhangul-data) that EUC-KR can hold. The last benchmark times both over
+// all the words in one run and reports the time of a look-up of each and
+// their ratio.
 #include <benchmark/benchmark.h>
 #include <hangul.h>
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,12 +25,13 @@ struct Word {
 const std::vector<Word>& words() {
   static const std::vector<Word> list = [] {
     std::vector<Word> w;
+    std::set<std::string> seen;
     std::ifstream in("/usr/share/libhangul/hanja/hanja.txt");
     std::string line;
-    int n = 0;
-    while (std::getline(in, line) && w.size() < 2000) {
-      if (line.empty() || line[0] == '#' || ++n % 101 != 0) continue;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
       std::string word = line.substr(0, line.find(':'));
+      if (!seen.insert(word).second) continue;
       char euc[256];
       if (mrv_ko::utfs2eucs(euc, sizeof euc, word.c_str()) == 0) continue;
       w.push_back({word, euc});
@@ -39,6 +44,12 @@ const std::vector<Word>& words() {
 const std::string& dictionary() {
   static const std::string path = std::string(KIT_STAGE_DIR) + "/usr/lib/mrv/ko.UTF-8/syshjd";
   return path;
+}
+
+bool have_dictionary(benchmark::State& state) {
+  if (std::ifstream(dictionary()).good() && !words().empty()) return true;
+  state.SkipWithError("no system hanja dictionary or no hanja list");
+  return false;
 }
 
 double ours(size_t rounds, size_t first = 0) {
@@ -70,29 +81,35 @@ HanjaTable* libhangul_table() {
 }
 
 void BM_GetHanjaWord(benchmark::State& state) {
+  if (!have_dictionary(state)) return;
   size_t i = 0;
   for (auto _ : state) ours(1, i++);
 }
 BENCHMARK(BM_GetHanjaWord);
 
 void BM_LibhangulMatchExact(benchmark::State& state) {
+  if (!have_dictionary(state)) return;
   HanjaTable* table = libhangul_table();
   size_t i = 0;
   for (auto _ : state) theirs(table, 1, i++);
 }
 BENCHMARK(BM_LibhangulMatchExact);
 
-// Both lookups over the same words in one run; the counter is ours / theirs.
+// Both lookups over all the words in one run; the ratio is ours / theirs.
 void BM_GetHanjaWordToLibhangulRatio(benchmark::State& state) {
+  if (!have_dictionary(state)) return;
   HanjaTable* table = libhangul_table();
-  double ratio = 0;
+  double a = 0, b = 0;
   for (auto _ : state) {
-    double a = ours(words().size());
-    double b = theirs(table, words().size());
-    ratio = b > 0 ? a / b : 0;
+    a += ours(words().size());
+    b += theirs(table, words().size());
   }
-  state.counters["ours_per_libhangul"] = ratio;
+  const double lookups = static_cast<double>(words().size() * state.iterations());
+  state.counters["words"] = static_cast<double>(words().size());
+  state.counters["ours_us"] = a / lookups * 1e6;
+  state.counters["libhangul_us"] = b / lookups * 1e6;
+  state.counters["ours_per_libhangul"] = b > 0 ? a / b : 0;
 }
-BENCHMARK(BM_GetHanjaWordToLibhangulRatio)->Iterations(3);
+BENCHMARK(BM_GetHanjaWordToLibhangulRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

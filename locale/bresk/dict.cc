@@ -21,8 +21,11 @@ struct Mapping {
   size_t size = 0;
   uint32_t magic = 0;
   uint32_t num = 0;
+  bool thai_words = false;
+  size_t longest = 0;
   int refs = 0;
 } g_dict;
+unsigned g_generation = 0;
 
 constexpr size_t kHeaderSize = 8;
 
@@ -47,6 +50,21 @@ bool valid(const unsigned char *addr, size_t size) {
     prev = off;
   }
   return true;
+}
+
+// Run once a mapping, over every byte of the words.
+bool only_thai_bytes(const unsigned char *addr) {
+  const uint32_t num = read_le32(addr + 4);
+  for (uint32_t i = offset_at(addr, 0), end = offset_at(addr, num); i < end; ++i)
+    if (addr[i] < 0x80 || _ThaiState[addr[i]] == 0) return false;
+  return true;
+}
+
+size_t longest_word(const unsigned char *addr) {
+  const uint32_t num = read_le32(addr + 4);
+  size_t longest = 0;
+  for (uint32_t i = 0; i < num; ++i) longest = std::max<size_t>(longest, offset_at(addr, i + 1) - offset_at(addr, i));
+  return longest;
 }
 
 }  // namespace
@@ -77,7 +95,8 @@ bool Dictionary::acquire(const std::string &path) {
     errno = EINVAL;
     return false;
   }
-  g_dict = {bytes, size, read_le32(bytes), read_le32(bytes + 4), 1};
+  g_dict = {bytes, size, read_le32(bytes), read_le32(bytes + 4), only_thai_bytes(bytes), longest_word(bytes), 1};
+  ++g_generation;
   return true;
 }
 
@@ -91,6 +110,12 @@ void Dictionary::release() {
 bool Dictionary::mapped() { return g_dict.refs > 0; }
 
 int Dictionary::count() { return static_cast<int>(g_dict.num); }
+
+bool Dictionary::words_are_thai() { return g_dict.refs > 0 && g_dict.thai_words; }
+
+size_t Dictionary::longest() { return g_dict.longest; }
+
+unsigned Dictionary::generation() { return g_generation; }
 
 WordView Dictionary::word(int i) {
   if (g_dict.refs == 0 || i < 0 || static_cast<uint32_t>(i) >= g_dict.num) return {nullptr, 0};

@@ -34,6 +34,13 @@ class Dictionary {
   static int count();  // num; 0 when nothing is mapped
   // Word i for 0 <= i < count(); an empty view otherwise.
   static WordView word(int i);
+  // Every word is made of Thai bytes only (a syllable class of its own in
+  // _ThaiState), so no word reaches across a byte of class 0.
+  static bool words_are_thai();
+  // The length of the longest word.
+  static size_t longest();
+  // Changes with every new mapping.
+  static unsigned generation();
 };
 
 // memcmp order over the shorter length, ties broken by length.

@@ -3,6 +3,10 @@
 // start the longest dictionary word is taken. Runs of non-Thai bytes and of
 // white space are units of their own. Every read of the text goes through
 // Text, which answers class 0 outside [text, last].
+#include "locale/bresk/wordbreak.h"
+
+#include <algorithm>
+
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
 
@@ -57,12 +61,40 @@ long longest_word(const Text &t, const Byte *ws, const Byte *we, bool final_cons
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *text, const Byte *last, const Byte *pos,
-                                                               int dir) {
-  if (text == nullptr || last == nullptr || pos == nullptr || last - text < 2) return nullptr;
+namespace {
+bool run_end(const Text &t, const Byte *q) { return q > t.text && t.cls(q) != 0 && t.cls(q - 1) == 0; }
+}  // namespace
+
+const Byte *kit::bresk::resume_point(const Byte *text, const Byte *last, const Byte *pos) {
+  if (!kit::bresk::Dictionary::words_are_thai()) return text;
+  const Text t{text, last};
+  for (const Byte *q = pos > last ? last : pos; q > text; --q)
+    if (run_end(t, q)) return q;
+  return text;
+}
+
+const Byte *kit::bresk::next_run_end(const Byte *text, const Byte *last, const Byte *from, const Byte *to) {
+  if (!kit::bresk::Dictionary::words_are_thai()) return nullptr;
+  const Text t{text, last};
+  for (const Byte *q = from; q <= to; ++q)
+    if (run_end(t, q)) return q;
+  return nullptr;
+}
+
+const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byte *start, const Byte *pos, int dir,
+                                   std::vector<Stop> *stops) {
   const Text t{text, last};
   const bool forward = dir >= 0;
-  const Byte *prev = text;  // the last boundary found
+  const Byte *prev = start;  // the last boundary found
+  // Each new boundary is one more place to start from (also the one that
+  // gives the result); the decisions that led to it read no byte past
+  // read_to.
+  const Byte *read_to = start;
+  auto reads = [&](const Byte *q) { read_to = std::max(read_to, std::min(q, last)); };
+  auto note = [&](const Byte *b) {
+    reads(b + 2);
+    if (stops != nullptr) stops->push_back({b, read_to});
+  };
 
   // The result once a new boundary b is known, or nullptr to go on.
   auto decide = [&](const Byte *b) -> const Byte * {
@@ -72,8 +104,9 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
 
   int state = 0;
   const Byte *ws = nullptr;
-  const Byte *p = text;
+  const Byte *p = start;
   while (p <= last) {
+    reads(p + 2);  // the byte, the two after it and the one before
     const uint32_t c = t.cls(p);
     const Byte *we = nullptr;
     int ended = 0;  // the state a syllable ended in
@@ -90,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
             if (forward) return q;
             return prev <= pos ? prev : text;
           }
+          note(q);
           if (const Byte *r = decide(q)) return r;
           prev = q;
           p = q;
@@ -197,12 +231,14 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
     }
     // A syllable [ws, we] has ended: its longest word gives the boundary.
     const long len = longest_word(t, ws, we, ended == 4);
+    reads(ws + kit::bresk::Dictionary::longest());  // the prefix widening
     state = 0;
     if (len == 0) {
       p = ws + 1;
       continue;
     }
     const Byte *b = ws + len;
+    note(b);
     if (const Byte *r = decide(b)) return r;
     prev = b;
     p = b;
@@ -212,4 +248,10 @@ extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *tex
     if (find_static(ws, static_cast<int>(last - ws + 1), 0, num) != 0) return forward ? last + 1 : prev;
   }
   return nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *text, const Byte *last, const Byte *pos,
+                                                               int dir) {
+  if (text == nullptr || last == nullptr || pos == nullptr || last - text < 2) return nullptr;
+  return kit::bresk::break_remembered(text, last, pos, dir);
 }

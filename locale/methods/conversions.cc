@@ -70,25 +70,86 @@ int wctomb_in(const lc_cmap *, char *s, wchar_t wc) {
   return static_cast<int>(len);
 }
 
+// Writes whole characters while the longest one fits, from *pwcs on (it
+// moves past what was converted). The count written, or -1 with EILSEQ;
+// at the end of the string `done` is set.
+template <Form F, typename ToUcs>
+size_t wcstombs_roomy(unsigned char *out, size_t n, const wchar_t *&pwcs, ToUcs to_ucs, bool &done) {
+  if (n < kMaxCharBytes) return 0;
+  unsigned char *o = out;
+  unsigned char *const limit = out + (n - kMaxCharBytes);
+  for (; o <= limit; ++pwcs) {
+    const uint32_t wc = static_cast<uint32_t>(*pwcs);
+    if (wc < 0x80) {
+      *o = static_cast<unsigned char>(wc);
+      if (wc == 0) {
+        done = true;
+        return static_cast<size_t>(o - out);
+      }
+      ++o;
+    } else if (wc < 0x800) {
+      o[0] = static_cast<unsigned char>(0xC0 | wc >> 6);
+      o[1] = static_cast<unsigned char>(0x80 | (wc & 0x3F));
+      o += 2;
+    } else if (wc <= 0xFFFF) {
+      o[0] = static_cast<unsigned char>(0xE0 | wc >> 12);
+      o[1] = static_cast<unsigned char>(0x80 | (wc >> 6 & 0x3F));
+      o[2] = static_cast<unsigned char>(0x80 | (wc & 0x3F));
+      o += 3;
+    } else if (const int32_t ucs = to_ucs(static_cast<wchar_t>(wc)); ucs >= 0x10000 && ucs <= 0x10FFFF) {
+      o[0] = static_cast<unsigned char>(0xF0 | ucs >> 18);
+      o[1] = static_cast<unsigned char>(0x80 | (ucs >> 12 & 0x3F));
+      o[2] = static_cast<unsigned char>(0x80 | (ucs >> 6 & 0x3F));
+      o[3] = static_cast<unsigned char>(0x80 | (ucs & 0x3F));
+      o += 4;
+    } else {
+      const size_t len = ucs < 0 ? 0 : encode_utf8(ucs, o);
+      if (len == 0) {
+        errno = EILSEQ;
+        return static_cast<size_t>(-1);
+      }
+      o += len;
+    }
+  }
+  return static_cast<size_t>(o - out);
+}
+
 template <Form F>
 size_t wcstombs_in(const lc_cmap *cmap, char *s, const wchar_t *pwcs, size_t n) {
   if (pwcs == nullptr) return 0;
+  auto *out = reinterpret_cast<unsigned char *>(s);
+  // The charmap's callback, read once (the output may alias anything); the
+  // library's own one is its table, looked up here.
+  const lc_code_map to_user = cmap == nullptr ? nullptr : cmap->to_user;
+  const bool own_table = to_user == nullptr || to_user == __dense_u32_to_u32_utf8;
+  auto to_ucs = [&](wchar_t wc) -> int32_t {
+    if (F == Form::kUser || (wc >= 0 && wc <= 0xFFFF)) return wc;
+    return own_table ? ucs_from_dense(wc) : to_user(cmap, wc);
+  };
   size_t count = 0;
+  if (out != nullptr) {
+    bool done = false;
+    count = wcstombs_roomy<F>(out, n, pwcs, to_ucs, done);
+    if (done || count == static_cast<size_t>(-1)) return count;
+  }
+  // Counting, or near the end of the room: through a buffer, so only whole
+  // characters are written.
   for (;; ++pwcs) {
-    if (*pwcs == 0) {
-      if (s != nullptr && count < n) s[count] = 0;
+    const wchar_t wc = *pwcs;
+    if (wc == 0) {
+      if (out != nullptr && count < n) out[count] = 0;
       return count;
     }
-    const int32_t ucs = form_to_ucs<F>(cmap, *pwcs);
+    const int32_t ucs = to_ucs(wc);
     unsigned char buf[8];
     const size_t len = ucs < 0 ? 0 : encode_utf8(ucs, buf);
     if (len == 0) {
       errno = EILSEQ;
       return static_cast<size_t>(-1);
     }
-    if (s != nullptr) {
+    if (out != nullptr) {
       if (len > n - count) return count;  // whole characters only
-      std::memcpy(s + count, buf, len);
+      std::memcpy(out + count, buf, len);
     }
     count += len;
   }

@@ -79,12 +79,5 @@ int32_t dense_from_ucs(int32_t ucs) {
   return start < 0 ? -1 : start + (ucs & 0xFF);
 }
 
-int32_t ucs_from_dense(int32_t dense) {
-  if (dense > kMaxDense) return -1;
-  const int32_t *rows = lookup(r_displacement, dense);
-  if (rows == nullptr) return -1;
-  const int32_t start = rows[(dense >> 8) & 0xFF];
-  return start < 0 ? -1 : start + (dense & 0xFF);
-}
 
 }  // namespace kit::locale

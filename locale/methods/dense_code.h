@@ -18,7 +18,12 @@ extern const int32_t *const r_displacement[17];
 
 // -1 when the value has no counterpart (negative values included).
 int32_t dense_from_ucs(int32_t ucs);
-int32_t ucs_from_dense(int32_t dense);
+// Inline: wcstombs maps every supplementary character through it.
+inline int32_t ucs_from_dense(int32_t dense) {
+  if (dense < 0 || dense > kMaxDense) return -1;
+  const int32_t start = r_displacement[dense >> 16][(dense >> 8) & 0xFF];
+  return start < 0 ? -1 : start + (dense & 0xFF);
+}
 
 }  // namespace kit::locale
 

@@ -6,6 +6,7 @@
 #define LOCALE_METHODS_FORMS_H
 
 #include "locale/methods/dense_code.h"
+#include "locale/methods/methods.h"
 #include "platform/locale/records.h"
 
 namespace kit::locale {
@@ -19,9 +20,12 @@ inline int32_t to_native_by_callback(const lc_cmap *cmap, int32_t ucs) {
   return dense_from_ucs(ucs);
 }
 
+// A charmap that names this library's own callback gets its answer without
+// the call: the callback is the same table look-up.
 inline int32_t to_user_by_callback(const lc_cmap *cmap, int32_t dense) {
   if (dense >= 0 && dense <= 0xFFFF) return dense;
-  if (cmap != nullptr && cmap->to_user != nullptr) return cmap->to_user(cmap, dense);
+  if (cmap != nullptr && cmap->to_user != nullptr && cmap->to_user != __dense_u32_to_u32_utf8)
+    return cmap->to_user(cmap, dense);
   return ucs_from_dense(dense);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -189,6 +191,34 @@ TEST(Methods, StringConversions) {
   EXPECT_EQ(wsrc, nullptr);
   wsrc = wide;
   EXPECT_EQ(lib.wcsrtombs(&lib.cmap, nullptr, &wsrc, 0, &st), 4u);
+}
+
+// wcstombs writes whole characters straight out while the longest one
+// fits and through a buffer near the end: at every output size it gives
+// what glibc's wcstombs gives (no surrogates here; glibc refuses them).
+TEST(Methods, WcstombsAtEveryOutputSize) {
+  MethodsLib lib(KIT_METHODS_ZH);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const wchar_t text[] = {'a', 0xE9, 0x4E00, 0x20000, 'b', 0x7FF, 0x800, 0xFFFF, 0x10FFFF, 0x10000, 'c', 0};
+  const size_t total = std::wcstombs(nullptr, text, 0);
+  for (size_t n = 0; n <= total + 2; ++n) {
+    char ours[64], theirs[64];
+    std::memset(ours, 'x', sizeof ours);
+    std::memset(theirs, 'x', sizeof theirs);
+    EXPECT_EQ(lib.wcstombs(&lib.cmap, ours, text, n), std::wcstombs(theirs, text, n)) << n;
+    EXPECT_EQ(std::memcmp(ours, theirs, sizeof ours), 0) << n;
+  }
+  // A character that cannot be encoded fails even once the output is full.
+  const wchar_t bad_after[] = {'a', 'b', 0x110000, 0};
+  char out[16];
+  EXPECT_EQ(lib.wcstombs(&lib.cmap, out, bad_after, 2), kFail);
+  std::setlocale(LC_CTYPE, "C");
+  // The older build writes the five- and six-byte forms, whole.
+  MethodsLib lax(KIT_METHODS_PT_BR);
+  const wchar_t wide[] = {0x110000, 0x4000000, 'z', 0};
+  EXPECT_EQ(lax.wcstombs(&lax.cmap, out, wide, 16), 11u);
+  EXPECT_EQ(std::string(out, 11), std::string("\xF4\x90\x80\x80\xFC\x84\x80\x80\x80\x80z"));
+  EXPECT_EQ(lax.wcstombs(&lax.cmap, out, wide, 9), 4u);
 }
 
 TEST(Methods, SingleBytesAndStreams) {

@@ -1,18 +1,18 @@
-// Reader of the hanja dictionary files.  The file is mapped and every
+// Reader of the hanja dictionary files.  The file is mapped (the mapping is
+// kept while the file stays the same, hanja_mapping.h) and every
 // offset and length is checked against its size; a walk visits each node at
 // most once per possible position, so a chain that loops ends.
 #include "mrv/ko/hanja_dict.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "kit/root.h"
+#include "mrv/ko/hanja_mapping.h"
 
 namespace mrv_ko {
 namespace {
@@ -29,32 +29,18 @@ struct Node {
 
 class DictionaryFile {
  public:
-  DictionaryFile() = default;
-  DictionaryFile(const DictionaryFile&) = delete;
-  DictionaryFile& operator=(const DictionaryFile&) = delete;
-  ~DictionaryFile() {
-    if (map_) munmap(map_, size_);
-  }
-
-  // Maps the whole file read-only; an empty file holds no words.
+  // Maps the file (or takes its kept mapping); an empty file holds no words.
   bool load(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size > 0) {
-      void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (p == MAP_FAILED) {
-        ok = false;
-      } else {
-        map_ = p;
-        size_ = static_cast<size_t>(st.st_size);
-        bytes_ = static_cast<const unsigned char*>(p);
-      }
-    }
-    ::close(fd);
-    return ok;
+    map_ = map_dictionary(path);
+    if (!map_) return false;
+    size_ = map_->size();
+    bytes_ = map_->bytes();
+    return true;
   }
+  explicit DictionaryFile(const DictionaryMapping& map) : size_(map.size()), bytes_(map.bytes()) {}
+  DictionaryFile() = default;
+
+  const DictionaryMapping& mapping() const { return *map_; }
 
   // get_int8: a 3-byte offset at `at`, or 0 past the end.
   uint32_t int8_at(size_t at) const {
@@ -81,7 +67,7 @@ class DictionaryFile {
   size_t max_steps() const { return size_ / kNodeOverhead + 1; }
 
  private:
-  void* map_ = nullptr;
+  std::shared_ptr<const DictionaryMapping> map_;
   size_t size_ = 0;
   const unsigned char* bytes_ = nullptr;
 };
@@ -105,17 +91,102 @@ class LoopGuard {
   size_t power_ = 1, steps_ = 0;
 };
 
-// get_hangulnode: the offset of the key node whose whole text is `word`.
-uint32_t get_hangulnode(const DictionaryFile& file, const char* word) {
-  size_t word_length = std::strlen(word);
-  uint32_t offset = file.table(hash(word));
+// The offsets one walk has visited: a word's hanja are few, so the first
+// ones are kept inline and only a long walk allocates.
+class VisitedNodes {
+ public:
+  // False when `offset` was visited before.
+  bool insert(uint32_t offset) {
+    if (std::find(inline_, inline_ + used_, offset) != inline_ + used_) return false;
+    if (used_ < kInline) {
+      inline_[used_++] = offset;
+      return true;
+    }
+    return more_.insert(offset).second;
+  }
+
+ private:
+  static constexpr size_t kInline = 32;
+  uint32_t inline_[kInline];
+  size_t used_ = 0;
+  std::unordered_set<uint32_t> more_;
+};
+
+// Visits the key nodes of a bucket's chain in chain order, as a look-up
+// walks it, until `visit` says stop (its offset is returned, else 0). The
+// walk ends at offset 0, at a node that runs past the end and at a loop.
+template <typename Visit>
+uint32_t walk_keys(const DictionaryFile& file, unsigned bucket, Visit visit) {
+  uint32_t offset = file.table(bucket);
   Node n;
   LoopGuard loop;
   for (size_t steps = 0; offset != 0 && steps < file.max_steps(); ++steps) {
     if (loop.revisits(offset) || !file.node(offset, &n)) return 0;
-    if (n.key && n.length == word_length && std::memcmp(n.text, word, word_length) == 0)
-      return offset;
+    if (n.key && visit(n)) return offset;
     offset = n.next;
+  }
+  return 0;
+}
+
+uint32_t text_hash(const unsigned char* text, size_t length) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < length; ++i) h = (h ^ text[i]) * 16777619u;
+  return h;
+}
+
+// The key index of a mapping: an open-addressing table (0 marks a free
+// slot) of the key node a look-up of each text finds, the first key node
+// with that text in the chain of the text's own bucket. Nodes a look-up
+// cannot reach (in another bucket's chain, after an earlier one of the same
+// text, past the end of a broken chain) are not in it.
+std::vector<uint32_t> build_key_index(const DictionaryMapping& map) {
+  const DictionaryFile file(map);
+  std::vector<uint32_t> keys;
+  for (unsigned bucket = 0; bucket < kBuckets; ++bucket) {
+    walk_keys(file, bucket, [&](const Node& n) {
+      char word[128];
+      std::memcpy(word, n.text, n.length);
+      word[n.length] = '\0';
+      if (std::strlen(word) == n.length && hash(word) == bucket)
+        keys.push_back(static_cast<uint32_t>(n.text - map.bytes() - 1));
+      return false;
+    });
+  }
+  size_t capacity = 16;
+  while (capacity < 2 * keys.size()) capacity *= 2;
+  std::vector<uint32_t> table(capacity, 0);
+  Node n, other;
+  for (uint32_t offset : keys) {
+    file.node(offset, &n);
+    for (size_t i = text_hash(n.text, n.length) & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+      if (table[i] == 0) {
+        table[i] = offset;
+        break;
+      }
+      file.node(table[i], &other);
+      if (other.length == n.length && std::memcmp(other.text, n.text, n.length) == 0) break;  // the first stays
+    }
+  }
+  return table;
+}
+
+// get_hangulnode: the offset of the key node whose whole text is `word`,
+// the first in the chain of the word's bucket. A file that has just changed
+// may change again within its timestamp's tick: its chain is walked.
+uint32_t get_hangulnode(const DictionaryFile& file, const char* word) {
+  const size_t word_length = std::strlen(word);
+  if (!file.mapping().settled()) {
+    return walk_keys(file, hash(word), [&](const Node& n) {
+      return n.length == word_length && std::memcmp(n.text, word, word_length) == 0;
+    });
+  }
+  const auto* text = reinterpret_cast<const unsigned char*>(word);
+  const std::vector<uint32_t>& table = file.mapping().derived(build_key_index);
+  const size_t mask = table.size() - 1;
+  Node n;
+  for (size_t i = text_hash(text, word_length) & mask; table[i] != 0; i = (i + 1) & mask) {
+    file.node(table[i], &n);
+    if (n.length == word_length && std::memcmp(n.text, word, word_length) == 0) return table[i];
   }
   return 0;
 }
@@ -186,8 +257,8 @@ int get_hanja_from_file(const std::string& path, const char* word, int skip, int
   offset = n.next;
   int number = 0;
   // A word's hanja are few: remember each node, so a loop adds nothing twice.
-  std::unordered_set<uint32_t> visited;
-  while (offset != 0 && *count < max && visited.insert(offset).second) {
+  VisitedNodes visited;
+  while (offset != 0 && *count < max && visited.insert(offset)) {
     if (!file.node(offset, &n) || n.key) break;
     ++number;
     // Hanja longer than an entry holds are skipped rather than cut.
