@@ -141,7 +141,8 @@ PLATFORM_NEEDED = {
 for n in LOCALES:
     PLATFORM_NEEDED["methods_%s.so.2" % n] = ["usr/lib/locale/%s/%s.so.2" % (n, n)]
 SYSTEM_NEEDED = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libtirpc.so.3",
-                 "libelf.so.1", "libX11.so.6", "libXt.so.6", "libXm.so.4", "libSM.so.6", "libICE.so.6"}
+                 "libelf.so.1", "libX11.so.6", "libXt.so.6", "libXm.so.4", "libSM.so.6", "libICE.so.6",
+                 "ld-linux-x86-64.so.2"}
 if os.environ.get("KIT_SANITIZE"):
     SYSTEM_NEEDED |= {"libasan.so.8", "libubsan.so.1"}
 RUNPATHS = {"usr/lib/locale/%s/%s.so.2" % (n, n): "/usr/lib/locale/%s:/usr/lib" % n for n in LOCALES}
