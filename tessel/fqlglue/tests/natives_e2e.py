@@ -285,7 +285,9 @@ class OnScriptedPrinter(unittest.TestCase):
                 f.write(("% padding " + "x" * 100 + "\n") * 200000)
             fonts[2] = big + ",1"
             out = check("download", printer.address, "0", "", *fonts)
-            self.assertEqual(out["result"], ["-5"])
+            # Whether the write of the item or the read of its answer meets
+            # the closed connection first is the network's choice.
+            self.assertIn(out["result"], [["-5"], ["-7"]])
             self.assertNotIn("(item 4 of 4)", " ".join(out["dialog"]))
         finally:
             printer.stop()
