@@ -52,9 +52,10 @@ class MappingCache {
   Slot slots_[kSlots];
 };
 
+// Destroyed, and its mappings released, when the method is unloaded.
 MappingCache& cache() {
-  static MappingCache* mappings = new MappingCache;  // kept to the process's end
-  return *mappings;
+  static MappingCache mappings;
+  return mappings;
 }
 
 }  // namespace
