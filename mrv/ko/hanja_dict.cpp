@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "kit/root.h"
+#include "mrv/common/regular_file.h"
 
 namespace mrv_ko {
 namespace {
@@ -38,7 +39,7 @@ class DictionaryFile {
 
   // Maps the whole file read-only; an empty file holds no words.
   bool load(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = mrv_files::open_regular(path);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

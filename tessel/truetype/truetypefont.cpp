@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tessel/foundation/file.h"
 #include "tessel/truetype/truetype.h"
 
 namespace tessel {
@@ -64,10 +65,10 @@ void TrueTypeFont::fail(int code) {
 
 void TrueTypeFont::loadfile(const char* p) {
   if (p == nullptr) throw 1;
-  fd = open(p, O_RDONLY | O_CLOEXEC);
+  fd = openRegularFile(p);
   if (fd < 0) throw 1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     fd = -1;
     throw 1;
