@@ -17,6 +17,8 @@ const unsigned minTags[4] = {ttTagOf("name"), ttTagOf("maxp"), ttTagOf("head"), 
 const unsigned tags[9] = {ttTagOf("cvt "), ttTagOf("fpgm"), ttTagOf("glyf"),
                           ttTagOf("head"), ttTagOf("hhea"), ttTagOf("hmtx"),
                           ttTagOf("loca"), ttTagOf("maxp"), ttTagOf("prep")};
+const unsigned requiredT42Tags[6] = {ttTagOf("glyf"), ttTagOf("head"), ttTagOf("hhea"),
+                                     ttTagOf("hmtx"), ttTagOf("loca"), ttTagOf("maxp")};
 
 namespace {
 
@@ -179,7 +181,7 @@ bool TrueTypeFont::checkMinTables() const {
 }
 
 bool TrueTypeFont::checkT42Tables() const {
-  for (unsigned t : tags)
+  for (unsigned t : requiredT42Tags)
     if (GetDirEntry(t) == nullptr) return false;
   return true;
 }
