@@ -179,6 +179,44 @@ TEST_F(PcfTest, ReadsEveryBitmapFormatOfBdftopcf) {
   }
 }
 
+// Small glyphs that never reach the font ascent stand on the baseline: the
+// cell's top is the font's ascent (22 here, from the accelerators bdftopcf
+// writes, or FONT_ASCENT alone), not the tallest glyph's.
+TEST_F(PcfTest, GlyphsStandOnTheBaselineOfTheFontAscent) {
+  // An 8 x 8 box at the origin and a 4 x 4 box 2 dots above it.
+  const std::string font =
+      "STARTFONT 2.1\nFONT -test-small-medium-r-normal--24-240-75-75-c-240-iso10646-1\n"
+      "SIZE 24 75 75\nFONTBOUNDINGBOX 24 24 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 22\n"
+      "FONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
+      "STARTCHAR box\nENCODING 8481\nSWIDTH 1000 0\nDWIDTH 24 0\nBBX 8 8 0 0\nBITMAP\n"
+      "FF\nFF\nFF\nFF\nFF\nFF\nFF\nFF\nENDCHAR\n"
+      "STARTCHAR small\nENCODING 8482\nSWIDTH 1000 0\nDWIDTH 24 0\nBBX 4 4 1 2\nBITMAP\n"
+      "F0\nF0\nF0\nF0\nENDCHAR\nENDFONT\n";
+  printtest::writeFile(dir + "/small.bdf", font);
+  const std::string pcf = dir + "/small.pcf";
+  printtest::run("bdftopcf -o " + pcf + " " + dir + "/small.bdf");
+  const std::string withAccelerators = printtest::readFile(pcf);
+  // The same font with its accelerator table's type changed to one no
+  // reader knows, so that only the property gives the ascent.
+  std::string propertyOnly = withAccelerators;
+  const uint32_t tables = static_cast<unsigned char>(propertyOnly[4]);
+  for (uint32_t i = 0; i < tables; ++i) {
+    if (propertyOnly[8 + 16 * i] == 2) propertyOnly[8 + 16 * i + 1] = 0x40;
+  }
+  ASSERT_NE(propertyOnly, withAccelerators);
+  Glyph box{}, small{};
+  for (int y = 14; y < 22; ++y) box[y * 3] = 0xFF;
+  for (int y = 16; y < 20; ++y) small[y * 3] = 0x78;
+  for (const auto& [name, bytes] : {std::pair{"accelerators", withAccelerators}, {"property", propertyOnly}}) {
+    SCOPED_TRACE(name);
+    GlyphPlanes planes(PcfBuildPolicy{});
+    ASSERT_TRUE(planes.setFontPath(1, writeCompressed(name, bytes).c_str()));
+    int size = 0;
+    EXPECT_EQ(fetch(planes, 1, 0x21, 0x21, &size), box);
+    EXPECT_EQ(fetch(planes, 1, 0x21, 0x22, &size), small);
+  }
+}
+
 TEST_F(PcfTest, FullAndCompressedMetricsLoadAlike) {
   for (const bool full : {true, false}) {
     SCOPED_TRACE(full ? "full" : "compressed");
