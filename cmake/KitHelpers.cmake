@@ -166,6 +166,15 @@ function(_kit_fuzz_enabled out)
   endif()
 endfunction()
 
+# kit_add_fuzz_folder(<dir>): adds a component's folder of fuzz targets
+# when the build makes them.
+function(kit_add_fuzz_folder dir)
+  _kit_fuzz_enabled(enabled)
+  if(enabled AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
 # One object of a fuzz library or target, with its header dependencies.
 function(_kit_fuzz_object source object_dir extra_flags out)
   get_filename_component(abs "${source}" ABSOLUTE)
