@@ -12,20 +12,10 @@
 #include <vector>
 
 #include "cs/morvane/config.h"
+#include "kit/fuzz_input.h"
 #include "cs/morvane/keys.h"
 
 using namespace morvane;
-
-namespace {
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string root = [] {
@@ -39,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readSearchRoots();
     return here;
   }();
-  put(root + "/C/cstab", data, size);
-  for (const char* name : {"csdef", "config", "keyword", "keybind"}) put(root + "/C/fuzz/" + name, data, size);
+  kit::writeFuzzInput((root + "/C/cstab").c_str(), data, size);
+  for (const char* name : {"csdef", "config", "keyword", "keybind"})
+    kit::writeFuzzInput((root + "/C/fuzz/" + name).c_str(), data, size);
 
   ServerTable table;
   readServerTable(&table);

@@ -6,16 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/fuzz_input.h"
 #include "cs/sarvod/servers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.conf";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   std::vector<std::string> directories;
   sarvod::readConfiguration(path, &directories, [](const std::string&) {});
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/fuzz_input.h"
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
 
@@ -26,12 +27,7 @@ void breakWords(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.dic";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   if (!Dictionary::acquire(path)) return 0;
   // "กินข้าวไปปลาทูน้ำมา" in TIS-620.
   breakWords("\xA1\xD4\xB9\xA2\xE9\xD2\xC7\xE4\xBB\xBB\xC5\xD2\xB7\xD9\xB9\xE9\xD3\xC1\xD2");

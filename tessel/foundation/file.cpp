@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/regular_file.h"
+
 namespace tessel {
 
 namespace {
@@ -26,25 +28,6 @@ void release(FileRep* r) {
   }
 }
 
-}  // namespace
-
-int openRegularFile(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  int error = 0;
-  if (::fstat(fd, &st) != 0) error = errno;
-  else if (S_ISDIR(st.st_mode)) error = EISDIR;
-  else if (!S_ISREG(st.st_mode)) error = EINVAL;
-  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
-  if (error == 0) return fd;
-  ::close(fd);
-  errno = error;
-  return -1;
-}
-
-namespace {
-
 FileRep* openRep(const filename& name, int access) {
   int flags;
   switch (access) {
@@ -62,7 +45,7 @@ FileRep* openRep(const filename& name, int access) {
   }
   string full = name.full();
   // Only files are read: a FIFO or device would block the reader for ever.
-  int fd = access == file::readonly ? openRegularFile(full.c_str())
+  int fd = access == file::readonly ? kit::openRegularFile(full.c_str())
                                     : ::open(full.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) systemError();
   return new FileRep{{1}, name, fd, access, 0, 0};

@@ -71,11 +71,6 @@ class file {
   FileRep* rep_;
 };
 
-// Opens a file read-only for a reader of outside data: a FIFO or device is
-// refused (-1 with errno EINVAL) instead of blocking the open or the reads;
-// a directory gives EISDIR. The descriptor is blocking again on return.
-int openRegularFile(const char* path);
-
 }  // namespace tessel
 
 #endif

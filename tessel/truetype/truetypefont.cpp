@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tessel/foundation/file.h"
+#include "kit/regular_file.h"
 #include "tessel/truetype/truetype.h"
 
 namespace tessel {
@@ -67,7 +67,7 @@ void TrueTypeFont::fail(int code) {
 
 void TrueTypeFont::loadfile(const char* p) {
   if (p == nullptr) throw 1;
-  fd = openRegularFile(p);
+  fd = kit::openRegularFile(p);
   if (fd < 0) throw 1;
   struct stat st;
   if (fstat(fd, &st) != 0) {

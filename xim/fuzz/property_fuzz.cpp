@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/fuzz_input.h"
 #include "xim/core/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,12 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setenv("HOME", "fuzz-home", 1);
     return std::string("fuzz-home/.Xlocale/IM.prop");
   }();
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path.c_str(), data, size)) return 0;
   for (const char* engine : {"Quan Pin", "Zhu Yin", "Hanja", "Kanji", "Unicode", "Intercode"}) {
     xim::read_property_file(engine, true);
     xim::read_property_file(engine, false);

@@ -6,16 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/fuzz_input.h"
 #include "mrv/ko/hanja_dict.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.hjd";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   static char results[200][mrv_ko::kHanjaEntry];
   std::string tail = size >= 2 ? std::string(reinterpret_cast<const char*>(data) + size - 2, 2) : "";
   // 가, 한자 in EUC-KR, and whatever the input ends in.

@@ -1,7 +1,5 @@
 // The Korean keybind.dat reader: keys, labels, defaults and every error.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "mrv/ko/keybind.h"
+#include "mrv/tests/special_files.h"
 
 namespace mrv_ko {
 namespace {
@@ -91,25 +90,12 @@ TEST(KoKeybind, ErrorsAndTheirNumbers) {
   }
 }
 
-// keybind.dat through MRV_PATH that is a FIFO or a directory: the usual
-// message at once, not a wait for a writer (the alarm ends a hang).
+// keybind.dat through MRV_PATH that is a FIFO or a directory.
 TEST(KoKeybind, SpecialFilesAreRefused) {
-  const std::string dir = testing::TempDir() + "ko_keybind_special";
-  ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/fifo " + dir + "/dir/keybind.dat").c_str()), 0);
-  ASSERT_EQ(mkfifo((dir + "/fifo/keybind.dat").c_str(), 0600), 0);
-  const char* saved = std::getenv("MRV_PATH");
-  const std::string old = saved ? saved : "";
-  alarm(20);
-  for (const char* sub : {"/fifo", "/dir"}) {
-    setenv("MRV_PATH", (dir + sub).c_str(), 1);
+  mrv_test::expect_special_keybind_refused("MRV_PATH", "ko_keybind_special", [] {
     KeyBindings b;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(keyinit(&b), -1) << sub;
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("can not read keybind.dat: ", 0), 0u) << sub;
-  }
-  alarm(0);
-  if (saved) setenv("MRV_PATH", old.c_str(), 1);
-  else unsetenv("MRV_PATH");
+    return keyinit(&b);
+  });
 }
 
 TEST(KoKeybind, MutatedFilesAreReadSafely) {

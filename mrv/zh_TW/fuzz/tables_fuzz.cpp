@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/fuzz_input.h"
 #include "mrv/zh_TW/lookup.h"
 #include "mrv/zh_TW/tables.h"
 
@@ -17,12 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool staged = (cm_init(), true);
   (void)staged;
   const char* path = "fuzz-input.table";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   InputTables& t = tables();
   const int which = static_cast<int>(size % kTableFiles);
   MappedTable saved = t.file[which];

@@ -1,14 +1,13 @@
 // The Traditional Chinese keybind.dat reader and its search list.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "mrv/tests/special_files.h"
 #include "mrv/zh_TW/keybind.h"
 
 namespace mrv_zh {
@@ -88,22 +87,12 @@ TEST(ZhKeybind, SearchListPrefersMrvpathAndSkipsEmptyEntries) {
   unsetenv("MRVPATH");
 }
 
-// keybind.dat through MRVPATH that is a FIFO or a directory: the usual
-// message at once, not a wait for a writer (the alarm ends a hang).
+// keybind.dat through MRVPATH that is a FIFO or a directory.
 TEST(ZhKeybind, SpecialFilesAreRefused) {
-  const std::string dir = testing::TempDir() + "zh_keybind_special";
-  ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/fifo " + dir + "/dir/keybind.dat").c_str()), 0);
-  ASSERT_EQ(mkfifo((dir + "/fifo/keybind.dat").c_str(), 0600), 0);
-  alarm(20);
-  for (const char* sub : {"/fifo", "/dir"}) {
-    setenv("MRVPATH", (dir + sub).c_str(), 1);
+  mrv_test::expect_special_keybind_refused("MRVPATH", "zh_keybind_special", [] {
     KeyTable t;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(keyinit(&t), -1) << sub;
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("can not read keybind.dat: ", 0), 0u) << sub;
-  }
-  alarm(0);
-  unsetenv("MRVPATH");
+    return keyinit(&t);
+  });
 }
 
 TEST(ZhKeybind, MutatedFilesAreReadSafely) {

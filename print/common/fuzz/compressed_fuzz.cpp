@@ -4,18 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/fuzz_input.h"
 #include "print/common/buffile.h"
 
 using namespace pfont;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.Z";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   BufFile* f = FontFileOpen(path);
   if (f == nullptr) return 0;
   unsigned char block[3000];

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/fuzz_input.h"
 #include "print/common/pcf.h"
 
 using namespace pfont;
@@ -26,12 +27,7 @@ void fetchGlyphs(const PcfBuildPolicy& policy, const char* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.pcf";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   PcfBuildPolicy epson;
   epson.maskCodeBytes = epson.reportOpenFailure = true;
   PcfBuildPolicy gbk;

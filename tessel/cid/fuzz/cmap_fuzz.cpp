@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/fuzz_input.h"
 #include "tessel/cid/cmap.h"
 #include "tessel/foundation/file.h"
 
@@ -12,12 +13,7 @@ using namespace tessel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   try {
     GetCMapName(filename(path));
   } catch (int) {

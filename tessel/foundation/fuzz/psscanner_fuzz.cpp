@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/fuzz_input.h"
 #include "tessel/foundation/psscanner.h"
 
 using namespace tessel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = "fuzz-input.ps";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   try {
     PSScanner scanner{filename(path)};
     PSScanner::psToken token;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/fuzz_input.h"
 #include "tessel/cid/cidfont.h"
 #include "tessel/cid/cmap.h"
 #include "tessel/truetype/cmap.h"
@@ -29,12 +30,7 @@ struct Fixtures {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fixtures fixtures;
   const char* path = "fuzz-input.ttf";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   try {
     TrueTypeFont font(path);
     try {

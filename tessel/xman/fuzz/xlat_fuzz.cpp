@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/fuzz_input.h"
 #include "tessel/foundation/file.h"
 #include "tessel/xman/xlat.h"
 
@@ -15,12 +16,7 @@ using namespace tessel;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::mkdir("fuzz-tables", 0755);
   const char* path = "fuzz-tables/fuzz-input.xlt";
-  if (std::FILE* f = std::fopen(path, "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  if (!kit::writeFuzzInput(path, data, size)) return 0;
   try {
     if (XlatDescRecord* record = ReadXlatDescRecord(filename(path))) {
       if (unsigned char* table = ReadXlatTable(*record)) {
