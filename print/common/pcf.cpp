@@ -170,7 +170,8 @@ bool readAscentProperty(PcfStream& in, const TocEntry& table, int32_t* ascent) {
   }
   for (uint32_t pad = (4 - (count & 3)) & 3; pad > 0; --pad) in.byte();
   const uint32_t stringSize = in.pcfGetINT32(format);
-  if (!in.ok() || stringSize > table.size) return false;
+  const uint32_t used = in.position() - table.offset;
+  if (!in.ok() || used > table.size || stringSize > table.size - used) return false;
   std::vector<unsigned char> strings(stringSize);
   if (stringSize > 0 && !in.read(strings.data(), stringSize)) return false;
   static const char kName[] = "FONT_ASCENT";
