@@ -4,16 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
+#include "kit/fuzz_input.h"
 #include "mrv/zh_TW/keybind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string text(reinterpret_cast<const char*>(data), size);
-  std::FILE* f = fmemopen(text.data(), text.size(), "r");
-  if (f == nullptr) return 0;
-  mrv_zh::KeyTable table;
-  mrv_zh::keyinit_from(f, &table);
-  std::fclose(f);
+  kit::readFuzzStream(data, size, [](std::FILE* f) {
+    mrv_zh::KeyTable bindings;
+    mrv_zh::keyinit_from(f, &bindings);
+  });
   return 0;
 }

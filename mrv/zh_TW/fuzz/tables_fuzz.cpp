@@ -25,12 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.file[which] = MappedTable();
   t.file[which].map(path);
 
-  std::string text(reinterpret_cast<const char*>(data), size);
-  if (std::FILE* f = fmemopen(text.data(), text.size(), "r")) {
+  kit::readFuzzStream(data, size, [](std::FILE* f) {
     std::vector<UserEntry> entries;
     read_usr_dict(f, &entries);
-    std::fclose(f);
-  }
+  });
   static const char* const keys[] = {"A", "AB", "HQ", "ZAA", "Z0101", "1234", "5", "QWER", "J3", "XYZZY"};
   for (int method = kMTsangChieh; method <= kMITien; ++method)
     for (const char* k : keys) get_euc_chars(method, k);

@@ -4,25 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
+#include "kit/fuzz_input.h"
 #include "print/common/filterconf.h"
 
 using namespace pfont;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::FILE* messages = std::fopen("/dev/null", "w");
-  const std::string text(reinterpret_cast<const char*>(data), size);
   ConfigRules gbk;
   gbk.highestRangePlane = 1;
   gbk.rangeBits = 0;
   for (const ConfigRules& rules : {ConfigRules{}, gbk}) {
-    std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    if (in == nullptr) return 0;
     CodeRanges ranges;
     GlyphPlanes fonts(PcfBuildPolicy{}, messages);
-    parse_config(in, rules, &ranges, &fonts, messages);
-    std::fclose(in);
+    kit::readFuzzStream(data, size, [&](std::FILE* in) { parse_config(in, rules, &ranges, &fonts, messages); });
     const unsigned char bytes[4] = {0x8E, 0xA2, 0xA4, 0x40};
     for (int plane = 0; plane < 3; ++plane) {
       in_code_range(bytes + 2, 2, plane, ranges);
