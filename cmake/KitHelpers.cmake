@@ -146,4 +146,120 @@ function(kit_exports target)
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+# libFuzzer targets, in the sanitizer build only: clang compiles the
+# readers' sources again with coverage and both sanitizers (the rest of the
+# build is gcc's), one archive a component, and each target links the
+# archives it reads through. CI runs every target briefly from its seeds.
+#
+# kit_fuzz_library(<name> SOURCES ... [DEPENDS targets...] [FLAGS ...])
+#   An archive of the sources; DEPENDS are built first (for generated
+#   sources and headers).
+# kit_add_fuzz(<name> SOURCE <target.cpp> SEEDS <files or dirs...> RUNS <n>
+#              [LIBRARIES fuzz-libraries...] [LINK ...] [FLAGS ...]
+#              [MAX_LEN bytes] [OPTIONS libFuzzer flags...])
+#   The fuzzer <name> and its test, run for at most RUNS inputs and
+#   KIT_FUZZ_SECONDS seconds from a fixed seed.
+if(KIT_SANITIZE AND KIT_TESTS)
+  find_program(KIT_FUZZ_CLANGXX NAMES clang++)
+  find_program(KIT_FUZZ_CLANG NAMES clang)
+  find_program(KIT_FUZZ_AR NAMES llvm-ar ar)
+endif()
+set(KIT_FUZZ_SECONDS 15 CACHE STRING "Longest run of one fuzz target in the test suite, in seconds")
+set(KIT_FUZZ_DIR "${CMAKE_BINARY_DIR}/fuzz")
+set(KIT_FUZZ_CFLAGS -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
+  -fno-sanitize-recover=undefined -Wall -Wextra -Werror
+  "-I${CMAKE_SOURCE_DIR}" "-I${CMAKE_BINARY_DIR}/generated")
+
+# Leaves the calling function when this build makes no fuzz targets.
+macro(_kit_fuzz_only)
+  if(NOT (KIT_SANITIZE AND KIT_TESTS AND KIT_FUZZ_CLANGXX AND KIT_FUZZ_CLANG AND KIT_FUZZ_AR))
+    return()
+  endif()
+endmacro()
+
+# kit_add_fuzz_folder(<dir>): adds a component's folder of fuzz targets
+# when the build makes them.
+function(kit_add_fuzz_folder dir)
+  _kit_fuzz_only()
+  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# One object of a fuzz library or target, with its header dependencies.
+function(_kit_fuzz_object source object_dir extra_flags out)
+  get_filename_component(abs "${source}" ABSOLUTE)
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+  if(rel MATCHES "^\\.\\./")
+    file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}" "${abs}")
+  endif()
+  string(REPLACE "/" "_" flat "${rel}")
+  set(object "${object_dir}/${flat}.o")
+  if(abs MATCHES "\\.c$")
+    set(compiler "${KIT_FUZZ_CLANG}")
+    set(std -std=c11)
+  else()
+    set(compiler "${KIT_FUZZ_CLANGXX}")
+    set(std -std=c++17)
+  endif()
+  add_custom_command(OUTPUT "${object}"
+    COMMAND "${compiler}" ${std} ${KIT_FUZZ_CFLAGS} -fsanitize=fuzzer-no-link ${extra_flags}
+            -MD -MF "${object}.d" -c "${abs}" -o "${object}"
+    DEPENDS "${abs}" DEPFILE "${object}.d"
+    COMMENT "Fuzz build: ${rel}" VERBATIM COMMAND_EXPAND_LISTS)
+  set(${out} "${object}" PARENT_SCOPE)
+endfunction()
+
+function(kit_fuzz_library name)
+  _kit_fuzz_only()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;FLAGS" ${ARGN})
+  set(object_dir "${KIT_FUZZ_DIR}/${name}")
+  set(objects)
+  foreach(source IN LISTS ARG_SOURCES)
+    _kit_fuzz_object("${source}" "${object_dir}" "${ARG_FLAGS}" object)
+    list(APPEND objects "${object}")
+  endforeach()
+  set(archive "${KIT_FUZZ_DIR}/lib${name}.a")
+  add_custom_command(OUTPUT "${archive}"
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${archive}"
+    COMMAND "${KIT_FUZZ_AR}" qc "${archive}" ${objects}
+    DEPENDS ${objects} VERBATIM)
+  add_custom_target(${name} DEPENDS "${archive}")
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  set_property(GLOBAL PROPERTY KIT_FUZZ_ARCHIVE_${name} "${archive}")
+endfunction()
+
+function(kit_add_fuzz name)
+  _kit_fuzz_only()
+  cmake_parse_arguments(ARG "" "SOURCE;RUNS;MAX_LEN" "SEEDS;LIBRARIES;LINK;FLAGS;OPTIONS" ${ARGN})
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  set(work "${KIT_FUZZ_DIR}/${name}")
+  _kit_fuzz_object("${ARG_SOURCE}" "${work}" "${ARG_FLAGS}" object)
+  set(archives)
+  foreach(library IN LISTS ARG_LIBRARIES)
+    get_property(archive GLOBAL PROPERTY KIT_FUZZ_ARCHIVE_${library})
+    list(APPEND archives "${archive}")
+  endforeach()
+  set(fuzzer "${work}/${name}")
+  # Libraries twice over, so their order does not matter.
+  add_custom_command(OUTPUT "${fuzzer}"
+    COMMAND "${KIT_FUZZ_CLANGXX}" -fsanitize=fuzzer,address,undefined "${object}"
+            -Wl,--start-group ${archives} -Wl,--end-group ${ARG_LINK} -o "${fuzzer}"
+    DEPENDS "${object}" ${archives}
+    COMMENT "Fuzz build: linking ${name}" VERBATIM COMMAND_EXPAND_LISTS)
+  add_custom_target(${name} ALL DEPENDS "${fuzzer}")
+  if(ARG_LIBRARIES)
+    add_dependencies(${name} ${ARG_LIBRARIES})
+  endif()
+  # The libFuzzer flags as one word of the runner's arguments.
+  string(JOIN " " options -print_final_stats=1 ${ARG_OPTIONS})
+  kit_add_script_test(${name}
+    SCRIPT "${KIT_REPO_DIR}/cmake/run_fuzzer.sh"
+    ARGS "${fuzzer}" "${work}/corpus" ${ARG_RUNS} ${KIT_FUZZ_SECONDS} ${ARG_MAX_LEN}
+         "${options}" ${ARG_SEEDS}
+    LABELS fuzz)
 endfunction()

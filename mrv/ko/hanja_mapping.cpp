@@ -9,6 +9,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "mrv/common/regular_file.h"
+
 namespace mrv_ko {
 namespace {
 
@@ -80,7 +82,7 @@ std::shared_ptr<const DictionaryMapping> map_dictionary(const std::string& path)
   struct stat st;
   if (::stat(path.c_str(), &st) == 0)
     if (auto kept = cache().find(path, st)) return kept;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = mrv_files::open_regular(path);
   if (fd < 0) return nullptr;
   std::shared_ptr<const DictionaryMapping> map;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

@@ -16,6 +16,7 @@
 
 #include "kit/root.h"
 #include "mrv/common/key_notation.h"
+#include "mrv/common/regular_file.h"
 
 namespace mrv_ko {
 namespace {
@@ -85,7 +86,7 @@ std::FILE* open_keybind_file() {
     errno = ENAMETOOLONG;
     return nullptr;
   }
-  return std::fopen(path.c_str(), "r");
+  return mrv_files::fopen_regular(path);
 }
 
 }  // namespace

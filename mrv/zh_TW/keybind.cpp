@@ -13,6 +13,7 @@
 
 #include "kit/root.h"
 #include "mrv/common/key_notation.h"
+#include "mrv/common/regular_file.h"
 #include "mrv/zh_TW/messages.h"
 
 namespace mrv_zh {
@@ -154,7 +155,7 @@ int keyinit_from(std::FILE* f, KeyTable* t) {
 
 int keyinit(KeyTable* table) {
   std::string path = find_keybind_file();
-  std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+  std::FILE* f = path.empty() ? nullptr : mrv_files::fopen_regular(path);
   if (!f) {
     if (path.empty()) errno = ENOENT;
     std::fprintf(stderr, "can not read keybind.dat: %s\n", std::strerror(errno));

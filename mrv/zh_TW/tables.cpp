@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "kit/root.h"
+#include "mrv/common/regular_file.h"
 #include "mrv/zh_TW/builtin.h"
 #include "mrv/zh_TW/messages.h"
 
@@ -36,7 +37,7 @@ std::string upper(std::string s) {
 
 bool MappedTable::map(const std::string& path) {
   unmap();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = mrv_files::open_regular(path);
   if (fd < 0) {
     cm_messagef("Failed to open %s", path.c_str());
     return false;
@@ -129,7 +130,7 @@ void cm_init() {
       cm_messagef("Failed to open eucinput.%s", kSuffixes[i]);
   }
   if (!t.user_loaded) {
-    if (std::FILE* f = std::fopen((dir + "/eucinput.usr").c_str(), "r")) {
+    if (std::FILE* f = mrv_files::fopen_regular(dir + "/eucinput.usr")) {
       read_usr_dict(f, &t.user);
       std::fclose(f);
       t.user_loaded = true;

@@ -2,7 +2,8 @@
 // (low five bits the largest code width, 0x80 block mode with the clear code
 // 256), then codes packed least significant bit first in groups of
 // code-width bytes. Damaged data ends the stream; it never reads or writes
-// outside the tables or the decode stack.
+// outside the tables or the decode stack. A string longer than the stack
+// (a 16-bit stream's strings reach 65281 bytes) goes out a stack at a time.
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,6 +35,14 @@ struct BufCompressedState {
   int bitCount;
   unsigned char group[16];
   unsigned char stack[kStackSize];
+  // The string longer than the stack being emitted: its code (-1 for none),
+  // its length, how much of it is out, and whether it ends in its own
+  // first byte (a code not yet in the table).
+  int longCode;
+  int longLength;
+  int longDone;
+  bool longExtra;
+  unsigned char longFirst;
   unsigned char* suffixes;  // 1 << maxWidth entries
   uint16_t* prefixes;       // hsize_table[maxWidth - 12] entries
 };
@@ -77,6 +86,7 @@ int getcode(BufCompressedState* s) {
 // Ends the stream for good, dropping any half-decoded string.
 void endOfData(BufCompressedState* s) {
   s->prevCode = -1;
+  s->longCode = -1;
   s->stackTop = s->stack;
 }
 
@@ -84,6 +94,27 @@ bool push(BufCompressedState* s, unsigned char byte) {
   if (s->stackTop == s->stack + kStackSize) return false;
   *s->stackTop++ = byte;
   return true;
+}
+
+// Stacks the next piece of the long string, bytes longDone onwards. The
+// chain gives the string from its last byte back, so each piece walks it
+// from the end and keeps the bytes of its own positions; the stack is empty.
+void pushLongPiece(BufCompressedState* s) {
+  const int from = s->longDone;
+  const int to = s->longLength - from > kStackSize ? from + kStackSize : s->longLength;
+  int pos = s->longLength - 1;
+  if (s->longExtra) {
+    if (pos < to) push(s, s->longFirst);
+    --pos;
+  }
+  int code = s->longCode;
+  for (; pos >= from; --pos) {
+    if (pos < to) push(s, code >= 256 ? s->suffixes[code] : static_cast<unsigned char>(code));
+    if (code < 256) break;
+    code = s->prefixes[code];
+  }
+  s->longDone = to;
+  if (to == s->longLength) s->longCode = -1;
 }
 
 }  // namespace
@@ -119,6 +150,7 @@ BufFile* BufFilePushCompressed(BufFile* source) {
   }
   s->nextFree = s->blockMode ? 257 : 256;
   s->stackTop = s->stack;
+  s->longCode = -1;
 
   s->prevCode = getcode(s);
   s->firstByte = static_cast<unsigned char>(s->prevCode);
@@ -136,7 +168,12 @@ int BufCompressedFill(BufFile* f) {
 
   while (out < end) {
     while (s->stackTop > s->stack && out < end) *out++ = *--s->stackTop;
-    if (out == end || s->prevCode == -1) break;
+    if (out == end) break;
+    if (s->longCode != -1) {
+      pushLongPiece(s);
+      continue;
+    }
+    if (s->prevCode == -1) break;
 
     int code = getcode(s);
     if (code == -1) {
@@ -154,21 +191,32 @@ int BufCompressedFill(BufFile* f) {
       }
     }
     const int incode = code;
-    if (code >= s->nextFree) {
-      // The string not yet in the table: the previous one and its first byte.
-      push(s, s->firstByte);
-      code = s->prevCode;
+    // The string not yet in the table: the previous one and its first byte.
+    const bool extra = code >= s->nextFree;
+    if (extra) code = s->prevCode;
+    int length = 1;
+    int root = code;
+    while (root >= 256 && length <= s->codeLimit) {
+      root = s->prefixes[root];
+      ++length;
     }
-    bool fits = true;
-    while (code >= 256 && fits) {
-      fits = push(s, s->suffixes[code]);
-      code = s->prefixes[code];
-    }
-    s->firstByte = s->suffixes[code];
-    // A chain longer than the stack only comes from damaged data.
-    if (!fits || !push(s, s->firstByte)) {
+    // No string of the table is longer than the table: a loop of prefixes
+    // only comes from damaged data.
+    if (length > s->codeLimit) {
       endOfData(s);
       break;
+    }
+    s->firstByte = s->suffixes[root];
+    if (length + extra <= kStackSize) {
+      if (extra) push(s, s->firstByte);
+      for (; code >= 256; code = s->prefixes[code]) push(s, s->suffixes[code]);
+      push(s, s->firstByte);
+    } else {
+      s->longCode = code;
+      s->longLength = length + extra;
+      s->longDone = 0;
+      s->longExtra = extra;
+      s->longFirst = s->firstByte;
     }
     if (s->nextFree < s->codeLimit) {
       s->prefixes[s->nextFree] = static_cast<uint16_t>(s->prevCode);

@@ -1,7 +1,8 @@
 // PCF (Portable Compiled Format) glyph reader. Layout read here: a table of
 // contents of little-endian words (version, count, then type, format, size,
 // offset per table); inside a table, values are big-endian when format bit
-// 0x4 is set. Tables used: metrics (4), bitmaps (8), encodings (32).
+// 0x4 is set. Tables used: properties (1) and accelerators (2) for the font
+// ascent, metrics (4), bitmaps (8), encodings (32).
 // Every count and offset from the file is checked before use; a damaged font
 // makes its plane unusable instead of being read out of bounds.
 #include "print/common/pcf.h"
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "print/common/bitmapformat.h"
 #include "print/common/buffile.h"
@@ -17,7 +20,10 @@ namespace pfont {
 
 namespace {
 
+constexpr uint32_t kPropertiesTable = 1;
+constexpr uint32_t kAcceleratorsTable = 2;
 constexpr uint32_t kMetricsTable = 4;
+constexpr uint32_t kAcceleratorInkBounds = 0x100;
 constexpr uint32_t kBitmapsTable = 8;
 constexpr uint32_t kEncodingsTable = 32;
 constexpr uint32_t kCompressedMetrics = 0x100;
@@ -137,6 +143,87 @@ Metric pcfGetCompressedMetric(PcfStream& in) {
   return m;
 }
 
+const TocEntry* findTable(const std::vector<TocEntry>& toc, uint32_t type) {
+  for (const TocEntry& e : toc)
+    if (e.type == type) return &e;
+  return nullptr;
+}
+
+// Properties: format, count, (name offset, is-string byte, value) each,
+// padding to 4 bytes, the size of the strings and the strings. The value of
+// the integer property FONT_ASCENT, when there is one.
+bool readAscentProperty(PcfStream& in, const TocEntry& table, int32_t* ascent) {
+  uint32_t format = in.pcfGetLSB32();
+  if ((format & 0xFFFFFF00) != 0) return false;
+  const uint32_t count = in.pcfGetINT32(format);
+  if (!in.ok() || count > table.size / 9) return false;
+  struct Property {
+    uint32_t name;
+    bool isString;
+    int32_t value;
+  };
+  std::vector<Property> properties(count);
+  for (Property& p : properties) {
+    p.name = in.pcfGetINT32(format);
+    p.isString = in.byte() != 0;
+    p.value = static_cast<int32_t>(in.pcfGetINT32(format));
+  }
+  for (uint32_t pad = (4 - (count & 3)) & 3; pad > 0; --pad) in.byte();
+  const uint32_t stringSize = in.pcfGetINT32(format);
+  const uint32_t used = in.position() - table.offset;
+  if (!in.ok() || used > table.size || stringSize > table.size - used) return false;
+  std::vector<unsigned char> strings(stringSize);
+  if (stringSize > 0 && !in.read(strings.data(), stringSize)) return false;
+  static const char kName[] = "FONT_ASCENT";
+  for (const Property& p : properties) {
+    if (p.isString || p.name > stringSize || stringSize - p.name < sizeof kName) continue;
+    if (std::memcmp(&strings[p.name], kName, sizeof kName) == 0) {
+      *ascent = p.value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Accelerators: format, eight flag bytes, then the font ascent.
+bool readAscentAccelerator(PcfStream& in, int32_t* ascent) {
+  const uint32_t format = in.pcfGetLSB32();
+  if ((format & 0xFFFFFF00) != 0 && (format & 0xFFFFFF00) != kAcceleratorInkBounds) return false;
+  for (int i = 0; i < 8; ++i) in.byte();
+  const int32_t value = static_cast<int32_t>(in.pcfGetINT32(format));
+  if (!in.ok()) return false;
+  *ascent = value;
+  return true;
+}
+
+// The font's ascent, the top of every glyph cell: the accelerators' value,
+// else the FONT_ASCENT property. The stream only reads forward, so only
+// tables that end before the metrics are read (bdftopcf writes them there).
+bool readFontAscent(PcfStream& in, const std::vector<TocEntry>& toc, int32_t* ascent) {
+  const TocEntry* metrics = findTable(toc, kMetricsTable);
+  if (metrics == nullptr) return false;
+  const TocEntry* tables[2] = {findTable(toc, kPropertiesTable), findTable(toc, kAcceleratorsTable)};
+  if (tables[0] && tables[1] && tables[1]->offset < tables[0]->offset) std::swap(tables[0], tables[1]);
+  bool found = false, fromAccelerators = false;
+  for (const TocEntry* t : tables) {
+    if (t == nullptr || t->offset < in.position() || t->size > metrics->offset ||
+        t->offset > metrics->offset - t->size) {
+      continue;
+    }
+    uint32_t format = 0;
+    if (!in.pcfSeekToType(toc, t->type, &format)) return found;
+    int32_t value = 0;
+    if (t->type == kAcceleratorsTable ? readAscentAccelerator(in, &value)
+                                      : readAscentProperty(in, *t, &value)) {
+      if (t->type == kAcceleratorsTable || !fromAccelerators) *ascent = value;
+      fromAccelerators = fromAccelerators || t->type == kAcceleratorsTable;
+      found = true;
+    }
+    if (!in.ok()) return false;
+  }
+  return found;
+}
+
 bool readMetrics(PcfStream& in, const std::vector<TocEntry>& toc, std::vector<Metric>* metrics) {
   uint32_t format = 0;
   if (!in.pcfSeekToType(toc, kMetricsTable, &format)) return false;
@@ -228,7 +315,10 @@ bool GlyphPlanes::load(int plane) {
     std::vector<Metric> metrics;
     uint32_t format = 0;
     do {
-      if (!pcfReadTOC(in, &toc) || !readMetrics(in, toc, &metrics)) break;
+      if (!pcfReadTOC(in, &toc)) break;
+      int32_t fontAscent = 0;
+      const bool haveFontAscent = readFontAscent(in, toc, &fontAscent);
+      if (!readMetrics(in, toc, &metrics)) break;
       p.glyphSize = metrics.back().characterWidth;
       if (p.glyphSize != kGlyphSize) break;
 
@@ -248,8 +338,13 @@ bool GlyphPlanes::load(int plane) {
       if (blockSize > 0 && !in.read(block.data(), static_cast<uint32_t>(blockSize))) break;
       normaliseBitmaps(format, block.data(), blockSize);
 
+      // Glyphs stand on the font's baseline: a cell's top is the font's
+      // ascent, which glyphs need not reach; without one, the tallest glyph.
       int cellAscent = 0;
       for (const Metric& m : metrics) cellAscent = m.ascent > cellAscent ? m.ascent : cellAscent;
+      if (haveFontAscent && fontAscent >= -0x7FFF && fontAscent <= 0x7FFF) {
+        cellAscent = static_cast<int>(fontAscent);
+      }
       const int pad = 1 << (format & 3);
       p.glyphs.assign(metrics.size() * kGlyphBytes, 0);
       for (int32_t i = 0; i < glyphCount; ++i) {

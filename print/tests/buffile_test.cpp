@@ -67,6 +67,22 @@ TEST_F(BufFileTest, DecodesEveryCodeWidthLikeCompress) {
   }
 }
 
+// Strings longer than the 8192-byte decode stack: 40,000,000 zero bytes
+// make compress's strings grow to about 8,900 bytes; they come back whole.
+TEST_F(BufFileTest, StringsLongerThanTheStackComeOutWhole) {
+  const std::string z = dir + "/zeros.Z";
+  run("head -c 40000000 /dev/zero | compress -c > " + z);
+  BufFile* f = FontFileOpen(z.c_str());
+  ASSERT_NE(f, nullptr);
+  size_t count = 0;
+  bool zeros = true;
+  for (int c; (c = BufFileGet(f)) != -1; ++count) zeros = zeros && c == 0;
+  FontFileClose(f);
+  EXPECT_EQ(count, 40000000u);
+  EXPECT_TRUE(zeros);
+
+}
+
 // compress(1) without block mode (no clear code, first free entry 256), as
 // old compress versions wrote it; ncompress no longer writes such streams
 // correctly, so the test packs its own, group by group as compress does.

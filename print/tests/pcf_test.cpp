@@ -2,10 +2,12 @@
 // fonts for full metrics and damaged tables, the per-filter policies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/common/pcf.h"
@@ -63,6 +65,8 @@ class PcfBuilder {
   uint32_t metricsFormat = 0xE;    // big-endian, MSB first, pad 4
   uint32_t bitmapsFormat = 0xE;
   int lastWidth = 24;              // character width of the last metric
+  int ascent = 22, descent = 2;    // every glyph's box
+  std::vector<std::pair<std::string, int32_t>> properties;  // integer ones, first table when any
   int extraBitmapCount = 0;        // bitmap count beyond the metrics count
   uint32_t brokenOffsetGlyph = ~0u;
   std::vector<Glyph> glyphs;
@@ -80,7 +84,7 @@ class PcfBuilder {
     }
     for (size_t i = 0; i < n; ++i) {
       const int width = i + 1 == n ? lastWidth : 24;
-      const int values[6] = {0, 24, width, 22, 2, 0};
+      const int values[6] = {0, 24, width, ascent, descent, 0};
       for (int k = 0; k < (fullMetrics ? 6 : 5); ++k) {
         if (fullMetrics) {
           be16(metrics, static_cast<uint16_t>(values[k]));
@@ -106,19 +110,40 @@ class PcfBuilder {
     for (int v : {firstColumn, lastColumn, firstRow, lastRow, 0}) be16(encodings, static_cast<uint16_t>(v));
     for (uint16_t c : cells) be16(encodings, c);
 
+    std::string props;
+    if (!properties.empty()) {
+      std::string strings;
+      le32(props, 0xE);
+      be32(props, static_cast<uint32_t>(properties.size()));
+      for (const auto& [name, value] : properties) {
+        be32(props, static_cast<uint32_t>(strings.size()));
+        props.push_back(0);  // not a string
+        be32(props, static_cast<uint32_t>(value));
+        strings += name + '\0';
+      }
+      props.append((4 - properties.size() % 4) % 4, '\0');
+      be32(props, static_cast<uint32_t>(strings.size()));
+      props += strings;
+    }
+
+    std::vector<std::pair<uint32_t, const std::string*>> tables;
+    if (!props.empty()) tables.push_back({1u, &props});
+    tables.insert(tables.end(), {{4u, &metrics}, {8u, &bitmaps}, {32u, &encodings}});
     std::string file;
     le32(file, 0x70636601);
-    le32(file, 3);
-    uint32_t offset = 8 + 3 * 16;
-    for (const auto& [type, table] : {std::pair{4u, &metrics}, {8u, &bitmaps}, {32u, &encodings}}) {
+    le32(file, static_cast<uint32_t>(tables.size()));
+    uint32_t offset = static_cast<uint32_t>(8 + tables.size() * 16);
+    std::string data;
+    for (const auto& [type, table] : tables) {
       le32(file, type);
       le32(file, type == 4 ? (fullMetrics ? metricsFormat : 0x100 | metricsFormat)
                            : type == 8 ? bitmapsFormat : 0xE);
       le32(file, static_cast<uint32_t>(table->size()));
       le32(file, offset);
       offset += static_cast<uint32_t>(table->size());
+      data += *table;
     }
-    return file + metrics + bitmaps + encodings;
+    return file + data;
   }
 
  private:
@@ -177,6 +202,49 @@ TEST_F(PcfTest, ReadsEveryBitmapFormatOfBdftopcf) {
     EXPECT_EQ(fetch(planes, 1, 0x21, 0x23, &size), Glyph{}) << "an empty cell is blank";
     EXPECT_EQ(size, 24);
   }
+}
+
+// Small glyphs that never reach the font ascent stand on the baseline: the
+// cell's top is the font's ascent (22 here), not the tallest glyph's. The
+// ascent comes from the accelerators bdftopcf writes, or from the
+// FONT_ASCENT property of a font without them.
+TEST_F(PcfTest, GlyphsStandOnTheBaselineOfTheFontAscent) {
+  // An 8 x 8 box at the origin and a 4 x 4 box 2 dots above it. The widths
+  // differ, so bdftopcf keeps each glyph's own box (a font of one width
+  // gets boxes of the whole cell).
+  const std::string font =
+      "STARTFONT 2.1\nFONT -test-small-medium-r-normal--24-240-75-75-c-240-iso10646-1\n"
+      "SIZE 24 75 75\nFONTBOUNDINGBOX 24 24 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 22\n"
+      "FONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
+      "STARTCHAR box\nENCODING 8481\nSWIDTH 833 0\nDWIDTH 20 0\nBBX 8 8 0 0\nBITMAP\n"
+      "FF\nFF\nFF\nFF\nFF\nFF\nFF\nFF\nENDCHAR\n"
+      "STARTCHAR small\nENCODING 8482\nSWIDTH 1000 0\nDWIDTH 24 0\nBBX 4 4 1 2\nBITMAP\n"
+      "F0\nF0\nF0\nF0\nENDCHAR\nENDFONT\n";
+  printtest::writeFile(dir + "/small.bdf", font);
+  const std::string pcf = dir + "/small.pcf";
+  printtest::run("bdftopcf -o " + pcf + " " + dir + "/small.bdf && compress -f " + pcf);
+  Glyph box{}, small{};
+  for (int y = 14; y < 22; ++y) box[y * 3] = 0xFF;
+  for (int y = 16; y < 20; ++y) small[y * 3] = 0x78;
+  GlyphPlanes planes(PcfBuildPolicy{});
+  ASSERT_TRUE(planes.setFontPath(1, (pcf + ".Z").c_str()));
+  int size = 0;
+  EXPECT_EQ(fetch(planes, 1, 0x21, 0x21, &size), box);
+  EXPECT_EQ(fetch(planes, 1, 0x21, 0x22, &size), small);
+
+  // Eight rows of a glyph, 22 being the ascent: the rows 14 to 21 of the cell.
+  PcfBuilder b;
+  b.ascent = 8;
+  b.descent = 0;
+  const Glyph pattern = patternGlyph(7);
+  b.glyphs = {pattern};
+  b.cells.assign(94, 0);
+  b.properties = {{"POINT_SIZE", 240}, {"FONT_ASCENT", 22}, {"FONT_DESCENT", 2}};
+  Glyph standing{};
+  std::copy(pattern.begin(), pattern.begin() + 8 * 3, standing.begin() + 14 * 3);
+  GlyphPlanes fromProperty(PcfBuildPolicy{});
+  fromProperty.setFontPath(1, writeCompressed("property", b.build()).c_str());
+  EXPECT_EQ(fetch(fromProperty, 1, 0x21, 0x21, &size), standing);
 }
 
 TEST_F(PcfTest, FullAndCompressedMetricsLoadAlike) {

@@ -1,6 +1,8 @@
 // Frequency pre-pass of the GBK writers.
 #include "print/tolgrin/code_counts.h"
 
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace tolgrin {
@@ -9,7 +11,13 @@ std::vector<uint32_t> frequentCodes(std::FILE* in, size_t fileSize, bool withSin
                                     size_t keep) {
   const size_t capacity = fileSize < kMaxCountedCodes ? fileSize : kMaxCountedCodes;
   std::vector<CodeCount> table;
-  table.reserve(capacity);
+  try {
+    table.reserve(capacity);
+  } catch (const std::bad_alloc&) {
+    // The filters' own message on the printer stream; the job ends there.
+    std::fputs("Out of memory !\n", stdout);
+    std::exit(0);
+  }
   auto count = [&](uint32_t code) {
     for (CodeCount& e : table) {
       if (e.code == code) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/regular_file.h"
+
 namespace tessel {
 
 namespace {
@@ -42,7 +44,9 @@ FileRep* openRep(const filename& name, int access) {
       throw file::fileerror{1, string("Unknown file mode")};
   }
   string full = name.full();
-  int fd = ::open(full.c_str(), flags | O_CLOEXEC, 0644);
+  // Only files are read: a FIFO or device would block the reader for ever.
+  int fd = access == file::readonly ? kit::openRegularFile(full.c_str())
+                                    : ::open(full.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) systemError();
   return new FileRep{{1}, name, fd, access, 0, 0};
 }

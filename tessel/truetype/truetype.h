@@ -33,6 +33,9 @@ unsigned ttTag(unsigned tag);
 extern const unsigned minTags[4];
 // The tables of a Type 42 font, in the order they are written.
 extern const unsigned tags[9];
+// Those of them a Type 42 font cannot do without: an unhinted font has no
+// 'cvt ', 'fpgm' or 'prep', and is written without them.
+extern const unsigned requiredT42Tags[6];
 // The 258 standard Macintosh glyph names in 'post' order.
 extern const char* const AppleGlyphs[258];
 
@@ -98,6 +101,7 @@ class TrueTypeFont {
   ByteView file() const { return ByteView(map, static_cast<std::size_t>(fileSize)); }
 
   bool checkMinTables() const;
+  // The tables of requiredT42Tags are all there.
   bool checkT42Tables() const;
 
   // Writers of the Type 42 parts; see tessel/tt2ps/type42.h.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/regular_file.h"
 #include "tessel/truetype/truetype.h"
 
 namespace tessel {
@@ -16,6 +17,8 @@ const unsigned minTags[4] = {ttTagOf("name"), ttTagOf("maxp"), ttTagOf("head"), 
 const unsigned tags[9] = {ttTagOf("cvt "), ttTagOf("fpgm"), ttTagOf("glyf"),
                           ttTagOf("head"), ttTagOf("hhea"), ttTagOf("hmtx"),
                           ttTagOf("loca"), ttTagOf("maxp"), ttTagOf("prep")};
+const unsigned requiredT42Tags[6] = {ttTagOf("glyf"), ttTagOf("head"), ttTagOf("hhea"),
+                                     ttTagOf("hmtx"), ttTagOf("loca"), ttTagOf("maxp")};
 
 namespace {
 
@@ -64,10 +67,10 @@ void TrueTypeFont::fail(int code) {
 
 void TrueTypeFont::loadfile(const char* p) {
   if (p == nullptr) throw 1;
-  fd = open(p, O_RDONLY | O_CLOEXEC);
+  fd = kit::openRegularFile(p);
   if (fd < 0) throw 1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     fd = -1;
     throw 1;
@@ -178,7 +181,7 @@ bool TrueTypeFont::checkMinTables() const {
 }
 
 bool TrueTypeFont::checkT42Tables() const {
-  for (unsigned t : tags)
+  for (unsigned t : requiredT42Tags)
     if (GetDirEntry(t) == nullptr) return false;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <hangul.h>
 #include <iconv.h>
@@ -204,6 +205,23 @@ TEST(HanjaDictionary, Names) {
     EnvGuard env({{"HOME", c.home ? home.c_str() : nullptr}, {"USRDICNAME", c.user}, {"SYSDICNAME", c.sys}});
     EXPECT_EQ(get_dicname(c.dictionary), c.expected) << (c.home ? c.home : "(no HOME)");
   }
+}
+
+// A user dictionary that is a FIFO, a device or a directory is no
+// dictionary: the look-up fails at once (the alarm ends a hang).
+TEST(HanjaDictionary, SpecialFilesAreNoDictionary) {
+  const std::string fifo = std::string(testing::TempDir()) + "usrhjd-fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  for (const std::string& special : {fifo, std::string("/dev/zero"), std::string(testing::TempDir())}) {
+    EnvGuard env({{"HOME", "/h"}, {"USRDICNAME", special.c_str()}});
+    int rc = 0;
+    EXPECT_TRUE(lookup(get_dicname(kUserDictionary), kHanja, 0, 200, &rc).empty()) << special;
+    EXPECT_EQ(rc, -1) << special;
+  }
+  alarm(0);
+  unlink(fifo.c_str());
 }
 
 TEST(HanjaDictionary, SystemDictionaryIsASubsetOfLibhangul) {

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "mrv/ko/keybind.h"
+#include "mrv/tests/special_files.h"
 
 namespace mrv_ko {
 namespace {
@@ -86,6 +88,14 @@ TEST(KoKeybind, ErrorsAndTheirNumbers) {
         << c.file << "\ngot: " << r.messages;
     EXPECT_EQ(r.messages.rfind("libmrv: ", 0), 0u) << r.messages;
   }
+}
+
+// keybind.dat through MRV_PATH that is a FIFO or a directory.
+TEST(KoKeybind, SpecialFilesAreRefused) {
+  mrv_test::expect_special_keybind_refused("MRV_PATH", "ko_keybind_special", [] {
+    KeyBindings b;
+    return keyinit(&b);
+  });
 }
 
 TEST(KoKeybind, MutatedFilesAreReadSafely) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "mrv/tests/special_files.h"
 #include "mrv/zh_TW/keybind.h"
 
 namespace mrv_zh {
@@ -84,6 +85,14 @@ TEST(ZhKeybind, SearchListPrefersMrvpathAndSkipsEmptyEntries) {
   setenv("MRVPATH", "/nowhere", 1);
   EXPECT_EQ(find_keybind_file(), std::string(KIT_STAGE_DIR) + "/usr/lib/mrv/zh_TW/keybind.dat");
   unsetenv("MRVPATH");
+}
+
+// keybind.dat through MRVPATH that is a FIFO or a directory.
+TEST(ZhKeybind, SpecialFilesAreRefused) {
+  mrv_test::expect_special_keybind_refused("MRVPATH", "zh_keybind_special", [] {
+    KeyTable t;
+    return keyinit(&t);
+  });
 }
 
 TEST(ZhKeybind, MutatedFilesAreReadSafely) {

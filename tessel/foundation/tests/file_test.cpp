@@ -1,6 +1,8 @@
 // Tests of file: shared records with separate read and write positions,
 // access checks and the closed handle.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -100,6 +102,30 @@ TEST_F(FileTest, OpenFailures) {
   EXPECT_FALSE(f.isopen());  // a failed assign leaves the handle closed
   f.assign(name.c_str(), file::readonly);
   EXPECT_TRUE(f.isopen());
+}
+
+// Reading refuses what is not a file at once: the open of a FIFO without a
+// writer, or its first read, would block for ever (the alarm ends a hang).
+TEST_F(FileTest, ReadingRefusesFifosDevicesAndDirectories) {
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* text;
+  } cases[] = {{fifo, "Invalid argument"}, {"/dev/zero", "Invalid argument"}, {dir.path(), "Is a directory"}};
+  ::alarm(20);
+  for (const Case& c : cases) {
+    try {
+      file f(filename(c.path.c_str()), file::readonly);
+      ADD_FAILURE() << c.path << " opened for reading";
+    } catch (const file::fileerror& e) {
+      EXPECT_EQ(e.code, 2) << c.path;
+      EXPECT_STREQ(e.text.c_str(), c.text) << c.path;
+    }
+  }
+  ::alarm(0);
+  file out(filename(dir.file("written").c_str()), file::writeonly);
+  EXPECT_TRUE(out.isopen());
 }
 
 TEST_F(FileTest, ClosedHandleRejectsEverythingButIsopenCompareAndAssign) {

@@ -2,6 +2,8 @@
 // their escapes and line ends, names and brackets, line counting, limits and
 // the scan errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -229,6 +231,18 @@ TEST_F(PSScannerTest, SourceErrorsAndSkipping) {
     EXPECT_STREQ(e.text.c_str(), "Error opening source file");
     EXPECT_STREQ(e.codestr(), "file error     ");
   }
+
+  // A FIFO is refused as a source, not waited on (the alarm ends a hang).
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);
+  try {
+    PSScanner special(filename(fifo.c_str()));
+    ADD_FAILURE() << "a FIFO opened as a source";
+  } catch (const PSScanner::scanerror& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  ::alarm(0);
 
   PSScanner scanner(filename(source("/CIDInit /ProcSet findresource begin 12 begincmap x").c_str()));
   EXPECT_EQ(scanner.skipUntilSlash(), 1);

@@ -2,6 +2,7 @@
 // files, the 'loca' and 'name' rules, 'post' glyph names, and damaged
 // fonts refused rather than read out of bounds.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -88,6 +89,16 @@ TEST_F(TrueTypeTest, LoaderCodesForBadFiles) {
   EXPECT_EQ(loadCode(dir_), 1);
   EXPECT_STREQ(TrueTypeFont::message(5), "incorrect TrueType file size");
   EXPECT_STREQ(TrueTypeFont::message(11), "invalid error number");
+}
+
+// A FIFO, a device or a directory is refused with the access code at once,
+// rather than blocking the open (the alarm ends a hang).
+TEST_F(TrueTypeTest, SpecialFilesAreRefused) {
+  const std::string fifo = dir_ + "/fifo.ttf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_}) EXPECT_EQ(loadCode(path), 1) << path;
+  ::alarm(0);
 }
 
 TEST_F(TrueTypeTest, ShortLocaLimitsTheGlyphCount) {

@@ -2,13 +2,17 @@
 """Type 42 fonts we write, proved in a real PostScript interpreter: a line
 of text set with our font and with the same TrueType font loaded by
 Ghostscript itself renders to identical pixels (72 dpi, no anti-aliasing),
-for DejaVu Sans, Liberation Sans and a fixture whose glyphs have odd
-lengths. fontTools rebuilds the font from our /sfnts strings and every
-table equals the original's bytes. Fonts with tables over 64 KB are refused."""
+for DejaVu Sans, Liberation Sans, a fixture whose glyphs have odd lengths
+and unhinted fonts (DejaVu Math TeX Gyre has no 'fpgm' or 'prep'; DejaVu
+Sans stripped of its hinting has no 'cvt ' either). fontTools rebuilds the
+font from our /sfnts strings and every table equals the original's bytes,
+but for glyphs of odd length, which carry one zero byte more. Fonts with
+tables over 64 KB are refused."""
 import io
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -61,6 +65,17 @@ def sfnts_bytes(program):
     return data
 
 
+def raw_glyphs(font):
+    """Each glyph's bytes as 'loca' delimits them in the raw tables."""
+    loca, glyf = font.reader["loca"], font.reader["glyf"]
+    if font["head"].indexToLocFormat == 1:
+        offsets = struct.unpack(f">{len(loca) // 4}I", loca)
+    else:
+        offsets = [2 * v for v in struct.unpack(f">{len(loca) // 2}H", loca)]
+    count = font["maxp"].numGlyphs
+    return [glyf[offsets[i]:offsets[i + 1]] for i in range(count)]
+
+
 def convert(ttf, out, encoding=1):
     return subprocess.run([TT2T42, ttf, out, str(encoding), TABLES], capture_output=True,
                           text=True, timeout=120)
@@ -93,8 +108,16 @@ def compare_rendering(ttf, tmp, label):
 
     rebuilt = TTFont(io.BytesIO(sfnts_bytes(program)))
     original = TTFont(ttf)
-    for tag in T42_TAGS:
+    present = [tag for tag in T42_TAGS if tag in original.reader]
+    check(sorted(rebuilt.reader.keys()) == present, f"{label}: tables {sorted(rebuilt.reader.keys())}")
+    for tag in present:
+        if tag in ("glyf", "loca") and original["head"].indexToLocFormat == 1:
+            continue  # compared glyph by glyph below
         check(rebuilt.reader[tag] == original.reader[tag], f"{label}: table {tag!r} differs")
+    ours, theirs = raw_glyphs(rebuilt), raw_glyphs(original)
+    check(len(ours) == len(theirs), f"{label}: {len(ours)} glyphs, not {len(theirs)}")
+    for i, (mine, their) in enumerate(zip(ours, theirs)):
+        check(mine == (their + b"\0" if len(their) % 2 else their), f"{label}: glyph {i} differs")
     print(f"ok {label}: {len(program)} bytes, {ink} dark pixels, identical rendering")
 
 
@@ -110,6 +133,20 @@ def odd_glyph_fixture(tmp):
     return path
 
 
+def unhinted_fixture(tmp):
+    """DejaVu Sans without its hinting: no 'cvt ', 'fpgm' or 'prep', and no
+    glyph programs that would call into them."""
+    font = TTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
+    for tag in ("cvt ", "fpgm", "prep"):
+        del font[tag]
+    glyf = font["glyf"]
+    for name in font.getGlyphOrder():
+        glyf[name].removeHinting()
+    path = os.path.join(tmp, "Unhinted.ttf")
+    font.save(path)
+    return path
+
+
 def main():
     if shutil.which("gs") is None:
         print("SKIPPED: Ghostscript (gs) is not installed; it is in deps/packages.txt")
@@ -119,6 +156,8 @@ def main():
         compare_rendering("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", tmp,
                           "LiberationSans")
         compare_rendering(odd_glyph_fixture(tmp), tmp, "OddGlyphs")
+        compare_rendering("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf", tmp, "MathTeXGyre")
+        compare_rendering(unhinted_fixture(tmp), tmp, "Unhinted")
         # Korean fonts whose tables exceed one PostScript string.
         result = convert("/usr/share/fonts/truetype/baekmuk/batang.ttf", os.path.join(tmp, "b.t42"))
         check(result.returncode == 3 and "error 3" in result.stderr,

@@ -9,36 +9,11 @@
 #include <vector>
 
 #include "tessel/tt2ps/hexwriter.h"
+#include "tessel/tt2ps/tests/hexstrings.h"
 
 using namespace tessel;
 
 namespace {
-
-// The strings of a text of "<hex>" strings, decoded.
-std::vector<std::string> strings(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool in = false;
-  int nibble = -1;
-  for (char c : text) {
-    if (c == '<') {
-      in = true;
-      cur.clear();
-    } else if (c == '>') {
-      out.push_back(cur);
-      in = false;
-    } else if (in && isxdigit(static_cast<unsigned char>(c))) {
-      const int v = isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c & 0xF) + 9;
-      if (nibble < 0) {
-        nibble = v;
-      } else {
-        cur.push_back(static_cast<char>(nibble * 16 + v));
-        nibble = -1;
-      }
-    }
-  }
-  return out;
-}
 
 // Glyph-like sizes from 1 to 3000 bytes, odd and even, from a fixed seed.
 std::vector<long> mixedSizes() {
@@ -83,7 +58,7 @@ TEST(HexFormatterTest, StringsCloseAtEvenBoundariesBeforeTheLimit) {
     std::string all;
     const std::string text = run(c.blocks, &all);
     std::string joined;
-    const std::vector<std::string> found = strings(text);
+    const std::vector<std::string> found = fixture::hexStrings(text);
     for (const std::string& s : found) {
       ASSERT_FALSE(s.empty()) << c.what;
       EXPECT_EQ(s.back(), '\0') << c.what;
@@ -104,12 +79,12 @@ TEST(HexFormatterTest, StringsCloseAtEvenBoundariesBeforeTheLimit) {
 TEST(HexFormatterTest, BoundariesAreKept) {
   // Writes of 40000 bytes: each string holds exactly one.
   std::string all;
-  const std::vector<std::string> s = strings(run({40000, 40000, 40000}, &all));
+  const std::vector<std::string> s = fixture::hexStrings(run({40000, 40000, 40000}, &all));
   ASSERT_EQ(s.size(), 3u);
   for (const std::string& one : s) EXPECT_EQ(one.size(), 40001u);
   // A single write above the limit stays whole.
   all.clear();
-  const std::vector<std::string> big = strings(run({2, 70000}, &all));
+  const std::vector<std::string> big = fixture::hexStrings(run({2, 70000}, &all));
   ASSERT_EQ(big.size(), 2u);
   EXPECT_EQ(big[1].size(), 70001u);
 }
@@ -141,7 +116,7 @@ TEST(PsWriteHexStringTest, SplitsAtAnEvenCount) {
   std::string line;
   for (int i = 0; i < 32; ++i) line += "5A";
   EXPECT_EQ(cidmap(32), "<\n" + line + "\n>\n");
-  const std::vector<std::string> s = strings(cidmap(80002));
+  const std::vector<std::string> s = fixture::hexStrings(cidmap(80002));
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].size(), 65534u);
   EXPECT_EQ(s[1].size(), 80002u - 65534u);

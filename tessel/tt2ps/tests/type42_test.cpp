@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tessel/truetype/tests/fontbuilder.h"
+#include "tessel/tt2ps/tests/hexstrings.h"
 #include "tessel/tt2ps/type42.h"
 #include "tessel/xman/xlat.h"
 
@@ -111,8 +112,12 @@ TEST_F(Type42Test, Errors) {
   FontBuilder noCmap;
   FontBuilder noPost = withCmap();
   noPost.remove("post");
-  FontBuilder noPrep = withCmap();
-  noPrep.remove("prep");
+  FontBuilder noHmtx = withCmap();
+  noHmtx.remove("hmtx");
+  FontBuilder noHhea = withCmap();
+  noHhea.remove("hhea");
+  FontBuilder noGlyf = withCmap();
+  noGlyf.remove("glyf");
   FontBuilder zeroUnits = withCmap();
   zeroUnits.set("head", FontBuilder::head(0, 0));
   FontBuilder bigHmtx = withCmap();
@@ -121,7 +126,9 @@ TEST_F(Type42Test, Errors) {
   symbolOnly.table("cmap")[7] = 0;  // (3,1) becomes (3,0)
   EXPECT_EQ(convert(noCmap), "error 2");
   EXPECT_EQ(convert(noPost), "error 1");
-  EXPECT_EQ(convert(noPrep), "error 1");
+  EXPECT_EQ(convert(noHmtx), "error 1");
+  EXPECT_EQ(convert(noHhea), "error 1");
+  EXPECT_EQ(convert(noGlyf), "error 1");
   EXPECT_EQ(convert(zeroUnits), "error 1");
   EXPECT_EQ(convert(bigHmtx), "error 3");
   EXPECT_EQ(convert(symbolOnly), "error 2");
@@ -129,6 +136,80 @@ TEST_F(Type42Test, Errors) {
   const std::string big = convert(bigHmtx, 1, nullptr, 1);
   ASSERT_EQ(big.find("error"), std::string::npos);
   EXPECT_GT(big.size(), 140000u);
+}
+
+// The font file the /sfnts strings of a program hold, each string's extra
+// last byte dropped as an interpreter does; every string checked against
+// the PostScript string limit and for even data.
+std::string sfntsFile(const std::string& program) {
+  const std::size_t from = program.find("/sfnts [");
+  const std::size_t to = program.find("] def\n/CharStrings");
+  EXPECT_NE(from, std::string::npos);
+  EXPECT_NE(to, std::string::npos);
+  std::string file;
+  for (const std::string& s : fixture::hexStrings(program.substr(from, to - from))) {
+    EXPECT_LE(s.size(), 65535u);
+    EXPECT_EQ(s.size() % 2, 1u) << "an even string is read whole, its extra byte too";
+    file += s.substr(0, s.size() - 1);
+  }
+  return file;
+}
+
+std::uint32_t be32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s.at(at + i));
+  return v;
+}
+
+// A table of a font file by its directory entry: its bytes, empty if absent.
+std::string tableOf(const std::string& font, const char* tag) {
+  const unsigned count = static_cast<unsigned char>(font.at(4)) << 8 | static_cast<unsigned char>(font.at(5));
+  for (unsigned i = 0; i < count; ++i) {
+    const std::size_t e = 12 + 16 * i;
+    if (font.compare(e, 4, tag) == 0) return font.substr(be32(font, e + 8), be32(font, e + 12));
+  }
+  return "";
+}
+
+// Unhinted fonts have no 'cvt ', 'fpgm' or 'prep': the directory lists the
+// tables there are, with the search fields for their count.
+TEST_F(Type42Test, UnhintedFontsAreWrittenWithoutTheirHintingTables) {
+  struct Case {
+    std::vector<std::string> removed;
+    const char* offsetTable;  // version, numTables, searchRange, entrySelector, rangeShift
+  } cases[] = {
+      {{"prep"}, "00010000000800800003000063767420"},
+      {{"cvt ", "fpgm", "prep"}, "000100000006004000020020676C7966"},
+  };
+  for (const Case& c : cases) {
+    FontBuilder b = withCmap();
+    for (const std::string& tag : c.removed) b.remove(tag);
+    const std::string out = convert(b);
+    ASSERT_EQ(out.find("error"), std::string::npos) << c.offsetTable;
+    EXPECT_NE(out.find(std::string("/sfnts [<\n") + c.offsetTable), std::string::npos) << c.offsetTable;
+    const std::string font = sfntsFile(out);
+    for (const std::string& tag : c.removed) EXPECT_EQ(tableOf(font, tag.c_str()), "") << tag;
+    EXPECT_EQ(tableOf(font, "hmtx"), b.table("hmtx"));
+  }
+}
+
+// Two glyphs of odd length side by side are more than one string holds,
+// and no even place to end a string lies between them: each is padded to
+// an even length, and 'loca' says so.
+TEST_F(Type42Test, OddGlyphsOverOneStringArePaddedSoThatStringsStayUnderTheLimit) {
+  FontBuilder b = withCmap();
+  b.set("head", FontBuilder::head(1));
+  const std::string first(40001, 'a'), second(40039, 'b');
+  b.set("glyf", std::string(4, '\0') + first + second);
+  b.set("loca", Bytes().u32(0).u32(4).u32(4 + 40001).u32(4 + 40001 + 40039).data);
+  const std::string font = sfntsFile(convert(b));
+  const std::string loca = tableOf(font, "loca"), glyf = tableOf(font, "glyf");
+  ASSERT_EQ(loca.size(), 16u);
+  EXPECT_EQ(be32(loca, 4), 4u);
+  EXPECT_EQ(be32(loca, 8), 4u + 40002);
+  EXPECT_EQ(be32(loca, 12), 4u + 40002 + 40040);
+  EXPECT_EQ(glyf, std::string(4, '\0') + first + '\0' + second + '\0');
+  EXPECT_EQ(tableOf(font, "hmtx"), b.table("hmtx"));
 }
 
 TEST_F(Type42Test, UnknownPostFormat) {
