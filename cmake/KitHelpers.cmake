@@ -146,6 +146,8 @@ function(kit_exports target)
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+endfunction()
+
 # libFuzzer targets, in the sanitizer build only: clang compiles the
 # readers' sources again with coverage and both sanitizers (the rest of the
 # build is gcc's), one archive a component, and each target links the
