@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace kit {
 
@@ -27,6 +28,19 @@ inline int openRegularFile(const char* path) {
   ::close(fd);
   errno = error;
   return -1;
+}
+
+// The same as a stdio stream for reading, or null with errno.
+inline std::FILE* fopenRegularFile(const char* path) {
+  const int fd = openRegularFile(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "r");
+  if (f == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
 }
 
 }  // namespace kit

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 
 namespace morvane {
@@ -103,14 +103,20 @@ int buildPath(FileKind kind, const std::string& server, std::string* path) {
 int readFile(FileKind kind, const std::string& server, std::string* contents) {
   std::string path;
   if (buildPath(kind, server, &path) != CS_OK) return CS_FILE_MISSING;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return CS_FILE_MISSING;
+  std::FILE* in = kit::fopenRegularFile(path.c_str());
+  if (in == nullptr) return CS_FILE_MISSING;
+  contents->clear();
+  char block[4096];
+  size_t got;
   try {
-    contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) contents->append(block, got);
   } catch (const std::bad_alloc&) {
+    std::fclose(in);
     return CS_NO_MEMORY;
   }
-  if (in.bad()) return CS_FILE_MISSING;
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return CS_FILE_MISSING;
   // A zero byte ends the file.
   contents->resize(std::strlen(contents->c_str()));
   return CS_OK;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "kit/regular_file.h"
+
 namespace sarvod {
 namespace {
 
@@ -35,7 +37,7 @@ bool sameServer(const Server& a, const Server& b) {
 
 int readConfiguration(const std::string& file, std::vector<std::string>* directories,
                       Complaint complain) {
-  FILE* in = std::fopen(file.c_str(), "r");
+  FILE* in = kit::fopenRegularFile(file.c_str());
   if (in == nullptr) return kCannotOpen;
   directories->clear();
   char line[kMaxLine + 2];

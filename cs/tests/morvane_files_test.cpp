@@ -1,6 +1,8 @@
 // The per-locale files of libmorvane: search precedence, numbers, the
 // server table, connection lines, settings and keywords.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <cstring>
@@ -88,6 +90,21 @@ TEST(MorvaneFiles, ServerTable) {
   setenv("MRVPATH", empty.path().c_str(), 1);
   readSearchRoots();
   EXPECT_EQ(readServerTable(&table), CS_FILE_MISSING);
+  unsetenv("MRVPATH");
+}
+
+// A FIFO or a directory where a file is looked for is no file: read at once
+// as missing, never waited on (the alarm ends a hang).
+TEST(MorvaneFiles, SpecialFilesAreMissing) {
+  cstest::Tree tree;
+  tree.put("C/placeholder", "");
+  ASSERT_EQ(mkfifo((tree.path() + "/C/cstab").c_str(), 0600), 0);
+  setenv("MRVPATH", tree.path().c_str(), 1);
+  readSearchRoots();
+  alarm(20);
+  ServerTable table;
+  EXPECT_EQ(readServerTable(&table), CS_FILE_MISSING);
+  alarm(0);
   unsetenv("MRVPATH");
 }
 

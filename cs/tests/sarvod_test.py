@@ -231,6 +231,10 @@ class Sarvod(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("Usage: %s [-f conf_file]" % SARVOD, result.stderr)
         self.assertEqual(self.run_sarvod("-f", os.path.join(self.dir, "missing")).returncode, 1)
+        # A FIFO is no configuration file: refused at once, never waited on.
+        fifo = os.path.join(self.dir, "fifo")
+        os.mkfifo(fifo)
+        self.assertEqual(self.run_sarvod("-f", fifo).returncode, 1)
         closed = os.path.join(self.dir, "closed")
         os.mkdir(closed, 0o700)
         self.write_conf(closed)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kit/regular_file.h"
 #include "locale/bresk/bresk.h"
 
 namespace kit::bresk {
@@ -74,7 +75,7 @@ bool Dictionary::acquire(const std::string &path) {
     ++g_dict.refs;
     return true;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = kit::openRegularFile(path.c_str());
   if (fd < 0) {
     errno = EINVAL;
     return false;

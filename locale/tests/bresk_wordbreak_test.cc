@@ -1,6 +1,8 @@
 // The word breaker and the dictionary searches on a small dictionary of
 // our own, where every answer is known.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -98,6 +100,20 @@ TEST(WordBreakNoDictionary, SearchesFindNothing) {
   EXPECT_EQ(find_static(bytes(text), 3, 0, 100), 0);
   EXPECT_EQ(checkword(bytes(text), 3, 1, 100), 0);
   EXPECT_EQ(WB(bytes(text), bytes(text) + text.size() - 1, bytes(text), 1), nullptr);
+}
+
+// A FIFO or a directory in the dictionary's place is no dictionary, refused
+// at once (the alarm ends a hang).
+TEST(WordBreakNoDictionary, SpecialFilesAreRefused) {
+  const std::string fifo = testing::TempDir() + "thaidic-fifo";
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);
+  EXPECT_FALSE(Dictionary::acquire(fifo));
+  EXPECT_FALSE(Dictionary::acquire(testing::TempDir()));
+  alarm(0);
+  EXPECT_FALSE(Dictionary::mapped());
+  unlink(fifo.c_str());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace mrv_files {
 inline int open_regular(const std::string& path) { return kit::openRegularFile(path.c_str()); }
 
 // The same as a stdio stream, or null with errno.
-std::FILE* fopen_regular(const std::string& path);
+inline std::FILE* fopen_regular(const std::string& path) { return kit::fopenRegularFile(path.c_str()); }
 
 }  // namespace mrv_files
 

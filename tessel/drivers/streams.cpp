@@ -9,7 +9,7 @@ namespace tessel {
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The two digits of each byte value, for a whole line at a time.
 struct HexPairs {
