@@ -89,9 +89,6 @@ bool read_byte(tesko_state* st, unsigned c, ktx::OutChain& out) {
   return true;
 }
 
-// The bytes of a block from the terminal: whole characters within the
-// block go straight through the index, as read_byte would take them; the
-// rest byte by byte.
 // What each EUC-KR cell comes up as, read_byte's way: its UTF-8 bytes or
 // "__", packed, with their count in the top byte.
 constexpr std::array<std::uint32_t, tesko::kCells> kCellUp = [] {
@@ -103,6 +100,9 @@ constexpr std::array<std::uint32_t, tesko::kCells> kCellUp = [] {
   return t;
 }();
 
+// The bytes of a block from the terminal: whole characters within the
+// block go straight through the index, as read_byte would take them; the
+// rest byte by byte.
 bool read_block(tesko_state* st, const unsigned char* p, const unsigned char* end, ktx::OutChain& chain) {
   ktx::OutChain::Cursor out(chain);
   while (p < end) {

@@ -231,7 +231,8 @@ const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byt
     }
     // A syllable [ws, we] has ended: its longest word gives the boundary.
     const long len = longest_word(t, ws, we, ended == 4);
-    reads(ws + kit::bresk::Dictionary::longest());  // the prefix widening
+    // The prefix widening, which reads no further than the text.
+    reads(ws + std::min<size_t>(kit::bresk::Dictionary::longest(), static_cast<size_t>(last - ws)));
     state = 0;
     if (len == 0) {
       p = ws + 1;

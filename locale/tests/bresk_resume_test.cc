@@ -63,10 +63,10 @@ TEST(BreskResume, RealTextAgainstTheScanFromTheStart) {
   EXPECT_TRUE(Dictionary::words_are_thai());
   const std::string text = thai_messages();
   ASSERT_GT(text.size(), 100000u);
-  // Every position of pieces from the whole text, each piece a text of its
+  // Every position of slices of the whole text, each slice a text of its
   // own; then positions all over the whole text as one.
   for (size_t at = 0; at + 1200 < text.size(); at += text.size() / 6)
-    EXPECT_EQ(differences(text.substr(at, 1200), 0, 1200), 0) << "piece at " << at;
+    EXPECT_EQ(differences(text.substr(at, 1200), 0, 1200), 0) << "slice at " << at;
   EXPECT_EQ(differences(text, 0, text.size(), 997), 0);
   Dictionary::release();
 }

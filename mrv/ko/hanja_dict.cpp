@@ -157,13 +157,13 @@ std::vector<uint32_t> build_key_index(const DictionaryMapping& map) {
   std::vector<uint32_t> table(capacity, 0);
   Node n, other;
   for (uint32_t offset : keys) {
-    file.node(offset, &n);
+    if (!file.node(offset, &n)) continue;
     for (size_t i = text_hash(n.text, n.length) & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
       if (table[i] == 0) {
         table[i] = offset;
         break;
       }
-      file.node(table[i], &other);
+      if (!file.node(table[i], &other)) continue;
       if (other.length == n.length && std::memcmp(other.text, n.text, n.length) == 0) break;  // the first stays
     }
   }
@@ -185,7 +185,7 @@ uint32_t get_hangulnode(const DictionaryFile& file, const char* word) {
   const size_t mask = table.size() - 1;
   Node n;
   for (size_t i = text_hash(text, word_length) & mask; table[i] != 0; i = (i + 1) & mask) {
-    file.node(table[i], &n);
+    if (!file.node(table[i], &n)) return 0;
     if (n.length == word_length && std::memcmp(n.text, word, word_length) == 0) return table[i];
   }
   return 0;

@@ -1,8 +1,8 @@
 // The conversion methods' readers handed a keybind.dat that is a FIFO or a
 // directory, through the environment variable that names its directory:
 // each must fail at once with the usual message (the alarm ends a hang).
-#ifndef MRV_TESTS_SPECIAL_FILES_H
-#define MRV_TESTS_SPECIAL_FILES_H
+#ifndef MRV_TESTS_NONREGULAR_FILES_H
+#define MRV_TESTS_NONREGULAR_FILES_H
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

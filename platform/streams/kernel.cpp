@@ -44,6 +44,13 @@ bool allocation_allowed() {
 // AddressSanitizer every unit goes back to the C library, so a use after
 // free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
+#define KIT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef KIT_ADDRESS_SANITIZER
 constexpr bool kCacheBlocks = false;
 #else
 constexpr bool kCacheBlocks = true;

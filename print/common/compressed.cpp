@@ -96,10 +96,10 @@ bool push(BufCompressedState* s, unsigned char byte) {
   return true;
 }
 
-// Stacks the next piece of the long string, bytes longDone onwards. The
-// chain gives the string from its last byte back, so each piece walks it
+// Stacks the next part of the long string, bytes longDone onwards. The
+// chain gives the string from its last byte back, so each part walks it
 // from the end and keeps the bytes of its own positions; the stack is empty.
-void pushLongPiece(BufCompressedState* s) {
+void pushLongPart(BufCompressedState* s) {
   const int from = s->longDone;
   const int to = s->longLength - from > kStackSize ? from + kStackSize : s->longLength;
   int pos = s->longLength - 1;
@@ -170,7 +170,7 @@ int BufCompressedFill(BufFile* f) {
     while (s->stackTop > s->stack && out < end) *out++ = *--s->stackTop;
     if (out == end) break;
     if (s->longCode != -1) {
-      pushLongPiece(s);
+      pushLongPart(s);
       continue;
     }
     if (s->prevCode == -1) break;

@@ -156,7 +156,10 @@ bool readAscentProperty(PcfStream& in, const TocEntry& table, int32_t* ascent) {
   uint32_t format = in.pcfGetLSB32();
   if ((format & 0xFFFFFF00) != 0) return false;
   const uint32_t count = in.pcfGetINT32(format);
-  if (!in.ok() || count > table.size / 9) return false;
+  // The records, their padding and the strings' size must lie inside the
+  // table, so that no read runs on into the table after it.
+  const uint64_t fixed = 8 + 9 * uint64_t{count} + ((4 - (count & 3)) & 3) + 4;
+  if (!in.ok() || fixed > table.size) return false;
   struct Property {
     uint32_t name;
     bool isString;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "mrv/ko/keybind.h"
-#include "mrv/tests/special_files.h"
+#include "mrv/tests/nonregular_files.h"
 
 namespace mrv_ko {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "mrv/tests/special_files.h"
+#include "mrv/tests/nonregular_files.h"
 #include "mrv/zh_TW/keybind.h"
 
 namespace mrv_zh {
