@@ -39,8 +39,16 @@ class ScratchFile {
     const char* tmp = std::getenv("TMPDIR");
     path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/answers-bench-XXXXXX";
     int fd = ::mkstemp(&path_[0]);
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) path_.clear();
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) {
+      path_.clear();
+      return;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!written) {
+      ::unlink(path_.c_str());
+      path_.clear();
+    }
   }
   ~ScratchFile() {
     if (!path_.empty()) ::unlink(path_.c_str());

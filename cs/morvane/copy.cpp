@@ -59,7 +59,7 @@ bool copyText(cs_text* t, int itemCount) {
     if (t->data == nullptr) return false;
   }
   if (attributes != nullptr && t->length > 0) {
-    // The decoder allocates 2048 attributes a text.
+    // The decoder allocates one attribute a character, at most 2048.
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(t->length), 2048);
     t->attributes = static_cast<unsigned short*>(duplicate(attributes, n * 2));
     if (t->attributes == nullptr) return false;

@@ -93,11 +93,11 @@ std::string keyText(const cs_request* r) {
 }
 
 // A candidate list of the items "A|B|C", all on one page.
-void fillList(cs_select* s, int regionId, const std::string& spec) {
+void fillList(cs_select* s, int regionId, const std::string& list) {
   s->region_id = regionId;
   s->state = 1;
   std::string items;
-  std::istringstream in(spec);
+  std::istringstream in(list);
   std::string item;
   while (std::getline(in, item, '|')) {
     items += item;
@@ -127,10 +127,10 @@ cs_field* fillMisc(cs_misc* m, std::initializer_list<int> kinds) {
   return m->fields;
 }
 
-cs_result* makeResult(const std::string& spec, const cs_request* requests) {
-  auto colon = spec.find(':');
-  std::string kind = spec.substr(0, colon);
-  std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+cs_result* makeResult(const std::string& line, const cs_request* requests) {
+  auto colon = line.find(':');
+  std::string kind = line.substr(0, colon);
+  std::string arg = colon == std::string::npos ? "" : line.substr(colon + 1);
   auto* r = static_cast<cs_result*>(std::calloc(1, sizeof(cs_result)));
   if (kind == "echo" || kind == "interm") {
     r->type = CS_RES_INTERM;
@@ -194,16 +194,16 @@ cs_result* makeResults(const testserver::Answer& answer, const cs_request* reque
     tail = &r->next;
     last = r;
   };
-  for (const std::string& spec : answer.results) {
-    if (spec.rfind("big:", 0) == 0) {
-      for (int left = std::stoi(spec.substr(4)); left > 0; left -= 4000)
+  for (const std::string& line : answer.results) {
+    if (line.rfind("big:", 0) == 0) {
+      for (int left = std::stoi(line.substr(4)); left > 0; left -= 4000)
         append(makeResult("text:" + std::string(std::min(left, 4000), 'x'), requests));
-    } else if (spec.rfind("data:", 0) == 0 && last != nullptr) {
-      last->data_size = std::stoi(spec.substr(5));
+    } else if (line.rfind("data:", 0) == 0 && last != nullptr) {
+      last->data_size = std::stoi(line.substr(5));
       last->data = std::calloc(static_cast<size_t>(last->data_size), 1);
       std::memset(last->data, 'd', static_cast<size_t>(last->data_size));
     } else {
-      append(makeResult(spec, requests));
+      append(makeResult(line, requests));
     }
   }
   return head;
@@ -349,9 +349,9 @@ struct Forged {
   }
 };
 
-Forged forgeReply(int status, const std::string& spec) {
+Forged forgeReply(int status, const std::string& line) {
   std::vector<std::string> parts;
-  std::istringstream in(spec);
+  std::istringstream in(line);
   for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
   Forged f;
   f.words = {static_cast<std::uint32_t>(status), 1};

@@ -167,7 +167,10 @@ int TCPIPPrinter::receiveBlock() {
     inputEnded_ = 1;
     return 0;
   }
-  if (got > kAnswerLimitBytes - answerBytes_) throw streamError(7, "the printer's answer is too long");
+  if (got > kAnswerLimitBytes - answerBytes_) {
+    answerBytes_ = kAnswerLimitBytes;  // every later read of this answer fails too
+    throw streamError(7, "the printer's answer is too long");
+  }
   answerBytes_ += got;
   return static_cast<int>(got);
 }

@@ -31,7 +31,7 @@ void putU32(unsigned char* p, std::uint32_t v) {
 std::uint32_t evenLength(std::uint32_t n) { return n + (n & 1); }
 
 // The TrueType table checksum: the sum of big-endian 32-bit words, the last
-// one padded with zeros; fed in pieces.
+// one padded with zeros; fed in parts.
 class TableChecksum {
  public:
   void add(const unsigned char* p, std::size_t n) {
@@ -68,20 +68,20 @@ struct GlyfCopy {
   std::uint32_t glyfChecksum = 0, locaChecksum = 0;
 };
 
-// Hands the copy of 'glyf' to `put` piece by piece: the bytes before the
+// Hands the copy of 'glyf' to `put` part by part: the bytes before the
 // first glyph, each glyph, each padded to an even length, then the bytes
-// after the last glyph. Every piece ends where a string may end.
+// after the last glyph. Every part ends where a string may end.
 template <typename Put>
-void forEachGlyfPiece(const TrueTypeFont& font, Put put) {
+void forEachGlyfPart(const TrueTypeFont& font, Put put) {
   static const unsigned char zero = 0;
   const unsigned char* table = font.GetTable(ttTagOf("glyf"));
   const std::vector<unsigned>& at = font.glyphOffsets;
-  auto piece = [&](std::uint32_t from, std::uint32_t to) {
+  auto part = [&](std::uint32_t from, std::uint32_t to) {
     put(table + from, to - from);
     if ((to - from) & 1) put(&zero, 1);
   };
-  if (at[0] > 0) piece(0, at[0]);
-  for (std::size_t i = 0; i + 1 < at.size(); ++i) piece(at[i], at[i + 1]);
+  if (at[0] > 0) part(0, at[0]);
+  for (std::size_t i = 0; i + 1 < at.size(); ++i) part(at[i], at[i + 1]);
   const std::uint32_t length = font.GetTableSize(ttTagOf("glyf"));
   if (at.back() < length) put(table + at.back(), length - at.back());
 }
@@ -104,7 +104,7 @@ GlyfCopy layGlyf(const TrueTypeFont& font) {
     TableChecksum locaSum, glyfSum;
     locaSum.add(c.loca.data(), c.loca.size());
     c.locaChecksum = locaSum.value();
-    forEachGlyfPiece(font, [&](const unsigned char* p, std::size_t n) { glyfSum.add(p, n); });
+    forEachGlyfPart(font, [&](const unsigned char* p, std::size_t n) { glyfSum.add(p, n); });
     c.glyfChecksum = glyfSum.value();
   }
   return c;
@@ -163,7 +163,7 @@ void TrueTypeFont::dumpSfnts2(std::FILE* out, int allowBig) {
         // before the first and after the last glyph 'loca' knows of are
         // part of the table too: leaving them out would shift every later
         // table against the directory.
-        forEachGlyfPiece(*this, [&](const unsigned char* p, std::size_t n) { hex.blockwrite(p, long(n)); });
+        forEachGlyfPart(*this, [&](const unsigned char* p, std::size_t n) { hex.blockwrite(p, long(n)); });
       } else if (glyf.padded && tag == ttTagOf("loca")) {
         hex.blockwrite(glyf.loca.data(), long(glyf.loca.size()));
       } else {
