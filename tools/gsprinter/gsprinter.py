@@ -57,7 +57,17 @@ class Printer:
         if not found:
             sys.exit("gsprinter: Ghostscript's Resource directory not found")
         shutil.copytree(found[-1], os.path.join(self.sandbox, "Resource"),
-                        symlinks=False, dirs_exist_ok=True)
+                        symlinks=False, dirs_exist_ok=True,
+                        ignore=self.dangling_links)
+
+    @staticmethod
+    def dangling_links(directory, names):
+        """Links whose target is not installed (Debian's CIDFSubst font
+        belongs to a package that is only recommended) are left out, since
+        copying one would fail and Ghostscript could not use it anyway."""
+        return [name for name in names
+                if os.path.islink(os.path.join(directory, name))
+                and not os.path.exists(os.path.join(directory, name))]
 
     def ps_string(self, text):
         return "(" + text.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)") + ")"
