@@ -3,13 +3,13 @@
 # on a loopback address, rendering pages to PNG), FontDownload sending
 # DejaVu Sans to it as a Type 42 font, and a sample page of that font.
 set -euo pipefail
-build=$1 source=$2 java=$3
+build=$1 source=$2 java=$3 python=$4
 out="$build/demo"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 rm -rf "$out"
 mkdir -p "$out"
 
-python3 "$source/tools/gsprinter/gsprinter.py" --sandbox "$out/printer" \
+"$python" "$source/tools/gsprinter/gsprinter.py" --sandbox "$out/printer" \
   --device png16m --extension png --resolution 100 > "$out/printer.log" &
 printer=$!
 trap 'kill $printer 2>/dev/null || true' EXIT
