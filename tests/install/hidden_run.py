@@ -5,11 +5,12 @@ test outside to judge.
 
 Usage: hidden_run.py PLAN.json
 
-The plan: {"overlays": [[target, [lower dir, ...]], ...], "hide": [dir, ...],
-"out": dir, "runs": [{"name", "argv", "env", "stdin"}, ...]}. An overlay
-shows the lower dirs stacked over the target, read-only; each hidden dir
-becomes an empty read-only tmpfs. A mount that fails exits 99 before any
-command runs."""
+The plan: {"overlays": [[target, [lower dir, ...]], ...], "upper": dir,
+"hide": [dir, ...], "out": dir, "runs": [{"name", "argv", "env", "stdin"},
+...]}. An overlay shows the lower dirs stacked over the target; what is
+written there goes to a tmpfs mounted at "upper", which ends with the
+namespace. Each hidden dir becomes an empty read-only tmpfs. A mount that
+fails exits 99 before any command runs."""
 import json
 import os
 import subprocess
@@ -24,8 +25,13 @@ def mount(*args):
 
 
 plan = json.load(open(sys.argv[1]))
-for target, lowers in plan["overlays"]:
-    mount("-t", "overlay", "overlay", "-o", "lowerdir=" + ":".join(lowers), target)
+mount("-t", "tmpfs", "tmpfs", plan["upper"])
+for i, (target, lowers) in enumerate(plan["overlays"]):
+    upper, work = (os.path.join(plan["upper"], "%d.%s" % (i, kind)) for kind in ("upper", "work"))
+    os.mkdir(upper)
+    os.mkdir(work)
+    mount("-t", "overlay", "overlay", "-o", "lowerdir=%s,upperdir=%s,workdir=%s" % (
+        ":".join(lowers), upper, work), target)
 for tree in plan["hide"]:
     mount("-t", "tmpfs", "-o", "ro,size=4k", "tmpfs", tree)
 

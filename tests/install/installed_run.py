@@ -1,8 +1,8 @@
 """The installed kit at work, with the build out of sight: the install build
-goes into a scratch root, the README's "What a site writes" blocks run
-there, and then, in a private mount namespace that shows the root at the
-system's paths and hides the source and build trees, a deliverable of each
-subsystem runs from the system's paths. The platform's stand-ins (the iconv,
+goes into a scratch root; in a private mount namespace that shows the root
+at the system's paths and hides the source and build trees, the README's
+"What a site writes" blocks run as they stand, and then a deliverable of
+each subsystem runs from the system's paths. The platform's stand-ins (the iconv,
 locale and engine frameworks, libhrv) come from the install build, copied
 into the scratch directory beforehand, as the platform a deliverable
 finds in place. Nothing is written outside the scratch directory.
@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing of ours left in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ["KIT_SOURCE_DIR"]
 sys.path.insert(0, HERE)
@@ -79,11 +80,17 @@ try:
     check(r.returncode == 0, "the install build installs" + ("" if r.returncode == 0 else ": " + r.stderr))
     blocks = site_blocks(os.path.join(SOURCE, "README.md"))
     check(len(blocks) == 3, "the README shows what a site writes in 3 blocks (has %d)" % len(blocks))
+    # With DESTDIR, the blocks write into that root.
+    site = os.path.join(scratch, "site")
+    os.makedirs(os.path.join(site, "usr/lib/locale"))
     for i, block in enumerate(blocks):
-        r = subprocess.run(["sh", "-e", "-c", block], env=dict(os.environ, DESTDIR=root),
+        r = subprocess.run(["sh", "-e", "-c", block], env=dict(os.environ, DESTDIR=site),
                            capture_output=True, text=True)
-        check(r.returncode == 0, "README block %d runs in the scratch root%s" % (
+        check(r.returncode == 0, "README block %d runs with DESTDIR%s" % (
             i + 1, "" if r.returncode == 0 else ": " + r.stderr))
+    written = [sorted(os.listdir(os.path.join(site, d))) for d in ("usr/lib/locale", "usr/lib/lp/files", "etc")]
+    check(written == [["ko", "zh", "zh_TW", "zh_TW.big5"], ["big5.epson.conf", "cns.epson.conf"], ["sarvo.conf"]],
+          "with DESTDIR the blocks write the locales, the Epson files and sarvo.conf there: %s" % written)
     tools = copy_platform(scratch)
 
     # A conversion server of the site's, in the directory /etc/sarvo.conf names:
@@ -115,6 +122,9 @@ try:
     def run(name, argv, stdin=None, **env):
         runs.append({"name": name, "argv": argv, "stdin": stdin and os.path.join(inputs, stdin),
                      "env": dict(base_env, **env)})
+
+    for i, block in enumerate(blocks):
+        run("site-%d" % (i + 1), ["sh", "-e", "-c", block])
 
     run("iconv-module", [os.path.join(tools, "icvconv"), "-f", "zh_CN.gbk", "-t", "zh_TW-big5",
                          os.path.join(inputs, "gbk")])
@@ -159,7 +169,9 @@ try:
 
     overlays = [[d, [p for p in (os.path.join(root, d[1:]), os.path.join(tools, "root", d[1:]))
                      if os.path.isdir(p)] + [d]] for d in ("/usr", "/opt", "/etc")]
-    plan = {"overlays": [o for o in overlays if len(o[1]) > 1], "hide": hidden, "out": out, "runs": runs}
+    upper = os.path.join(scratch, "upper")
+    os.makedirs(upper)
+    plan = {"overlays": overlays, "upper": upper, "hide": hidden, "out": out, "runs": runs}
     write(os.path.join(scratch, "plan.json"), json.dumps(plan).encode())
     r = subprocess.run(["unshare", "--mount", "--propagation", "private", "--", sys.executable,
                         os.path.join(HERE, "hidden_run.py"), os.path.join(scratch, "plan.json")],
@@ -176,6 +188,10 @@ try:
 
     def said(rc, stdout, stderr):
         return " (exit %s, %r, %r)" % (rc, stdout[-300:], stderr[-300:])
+
+    for i in range(len(blocks)):
+        rc, o, e = result("site-%d" % (i + 1))
+        check(rc == 0, "README block %d runs as it stands on the installed system%s" % (i + 1, said(rc, o, e)))
 
     rc, o, e = result("iconv-module")
     check(rc == 0 and o == "中文".encode("big5"),
