@@ -55,6 +55,15 @@ def said(rc, out, err):
     return " (exit %s, %r, %r)" % (rc, out[-300:], err[-300:])
 
 
+def before_site(check):
+    """Cases run before the site has written its files."""
+    return [
+        ("epson-unconfigured", ["/usr/lib/lp/bin/cns.epson.filter"], None, {},
+         lambda rc, o, e: check(rc == 1 and e == b"Can not open file: /usr/lib/lp/files/cns.epson.conf\n",
+                                "cns.epson.filter without the site's configuration says so" + said(rc, o, e))),
+    ]
+
+
 def cases(tools, inputs, out, scratch, check):
     """[(name, argv, stdin file or None, extra environment, judge(rc, out, err))]."""
     tool = lambda name: os.path.join(tools, name)  # noqa: E731
@@ -88,7 +97,8 @@ def cases(tools, inputs, out, scratch, check):
             glyph = pcfcheck.read_pcf(os.path.join(pcfcheck.X_MISC, "cns3-24.pcf.gz"))[(0x21, 0x21)]
             pixels = escp.pattern_pixels(define[2])
             bad = sum(pixels[y][x] != glyph[y][x] for y in range(24) for x in range(24))
-            check(bad == 0, "the downloaded plane-3 character is its font's glyph (%d pixels differ)" % bad)
+            check(sum(map(sum, glyph)) > 0 and bad == 0,
+                  "the downloaded plane-3 character is its font's glyph (%d pixels differ)" % bad)
 
     def java(rc, o, e):
         lines = o.decode(errors="replace").splitlines()

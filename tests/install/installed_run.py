@@ -124,11 +124,14 @@ try:
     env = {"PATH": "/usr/bin:/bin:/usr/sbin:/sbin", "HOME": os.path.join(scratch, "home"),
            "LD_LIBRARY_PATH": os.path.join(tools, "lib"), "LC_ALL": "C.UTF-8"}
     os.makedirs(env["HOME"])
+    before = installed_cases.before_site(check)
     cases = installed_cases.cases(tools, inputs, out, scratch, check)
-    runs = [{"name": "site-%d" % (i + 1), "argv": ["sh", "-e", "-c", b], "env": env}
-            for i, b in enumerate(blocks)]
-    runs += [{"name": name, "argv": argv, "stdin": stdin and os.path.join(inputs, stdin),
-              "env": dict(env, **extra)} for name, argv, stdin, extra, _ in cases]
+
+    def runs_of(cases):
+        return [{"name": name, "argv": argv, "stdin": stdin and os.path.join(inputs, stdin),
+                 "env": dict(env, **extra)} for name, argv, stdin, extra, _ in cases]
+    runs = runs_of(before) + [{"name": "site-%d" % (i + 1), "argv": ["sh", "-e", "-c", b], "env": env}
+                              for i, b in enumerate(blocks)] + runs_of(cases)
     overlays = [[d, [p for p in (os.path.join(root, d[1:]), os.path.join(tools, "root", d[1:]))
                      if os.path.isdir(p)] + [d]] for d in ("/usr", "/opt", "/etc")]
     plan = os.path.join(scratch, "plan.json")
@@ -146,7 +149,7 @@ try:
         rc, o, e = result(out, "site-%d" % (i + 1))
         check(rc == 0, "README block %d runs as it stands on the installed system%s" % (
             i + 1, installed_cases.said(rc, o, e)))
-    for name, _, _, _, judge in cases:
+    for name, _, _, _, judge in before + cases:
         judge(*result(out, name))
 finally:
     stop_leftovers(started)
