@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "print/common/sink.h"
@@ -36,43 +37,39 @@ class FilterConfig : public ::testing::Test {
     for (int c; (c = std::fgetc(messages)) != EOF;) text.push_back(static_cast<char>(c));
     return text;
   }
-  // `name` in the files folder as a FIFO, then as a link to /dev/zero.
-  std::vector<std::string> specialConfigs(const std::string& name) {
-    std::vector<std::string> made = printtest::specialFiles(files);
-    return {made[0], made[1], files + "/" + name};
+  // Runs `check` with `name` in the files folder as a FIFO, then as a link
+  // to /dev/zero, each time with fresh messages.
+  void eachSpecialConfig(const std::string& name, const std::function<void(const std::string&)>& check) {
+    const std::string config = files + "/" + name;
+    for (const std::string& special : printtest::specialFiles(files)) {
+      SCOPED_TRACE(special);
+      std::remove(config.c_str());
+      ASSERT_EQ(std::rename(special.c_str(), config.c_str()), 0);
+      std::fclose(messages);
+      messages = std::tmpfile();
+      check(config);
+    }
   }
   std::string root, files;
   std::FILE* messages = nullptr;
 };
 
 TEST_F(FilterConfig, EucFilterFallsBackToItsBuiltInFonts) {
-  const std::vector<std::string> paths = specialConfigs("euc.ps.conf");
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(paths[i]);
-    std::remove(paths[2].c_str());
-    ASSERT_EQ(std::rename(paths[i].c_str(), paths[2].c_str()), 0);
+  eachSpecialConfig("euc.ps.conf", [this](const std::string&) {
     pfont::StringSink out;
     penvraps::EucFilter filter("C", penvraps::FilterName{"euc", "ps"}, out, messages);
     filter.read_config();
     EXPECT_EQ(written(), "no font available\n");
-    std::fclose(messages);
-    messages = std::tmpfile();
-  }
+  });
 }
 
 TEST_F(FilterConfig, EpsonFilterCannotOpenIt) {
-  const std::vector<std::string> paths = specialConfigs("cns.epson.conf");
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(paths[i]);
-    std::remove(paths[2].c_str());
-    ASSERT_EQ(std::rename(paths[i].c_str(), paths[2].c_str()), 0);
+  eachSpecialConfig("cns.epson.conf", [this](const std::string& config) {
     pfont::StringSink out;
     epson::EpsonFilter filter(epson::EpsonName{"cns", "epson"}, out, messages);
     EXPECT_FALSE(filter.read_config());
-    EXPECT_EQ(written(), "Can not open file: " + paths[2] + "\n");
-    std::fclose(messages);
-    messages = std::tmpfile();
-  }
+    EXPECT_EQ(written(), "Can not open file: " + config + "\n");
+  });
 }
 
 }  // namespace
