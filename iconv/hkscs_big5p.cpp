@@ -1,7 +1,8 @@
 // iconv modules zh_HK.hkscs%zh_TW-big5p (HKSCS to Big5+) and
 // zh_TW-big5p%zh_HK.hkscs (Big5+ to HKSCS): one source over two tables,
 // chosen at build time. Each two-byte character is looked up in a sorted
-// table of code pairs; single bytes pass through.
+// table of code pairs (through the table's search results, which its
+// generator writes beside it); single bytes pass through.
 #include "iconv/pair_frame.h"
 
 #if defined(ICV_HKSCS_TO_BIG5P)

@@ -1,6 +1,7 @@
 // iconv module zh_CN.gbk_to_zh_TW-big5: GBK to Big5 through a sorted table
-// of code pairs. A GB18030 four-byte character (lead, digit, byte, digit)
-// has no Big5 form and becomes "__".
+// of code pairs (its search results, written beside it by its generator).
+// A GB18030 four-byte character (lead, digit, byte, digit) has no Big5 form
+// and becomes "__".
 #include "iconv/gbk_big5_tab.h"
 #include "iconv/pair_frame.h"
 

@@ -78,8 +78,8 @@ bool convert_pairs(const unsigned char* p, const unsigned char* end, ktx::OutCha
       p += 2;
     }
   }
-  if (lastPair && !lead) {
-    bytes[0] = lastPair[0];
+  if (lastPair) {  // as the byte-by-byte road leaves them
+    if (!lead) bytes[0] = lastPair[0];
     bytes[1] = lastPair[1];
   }
   if (skip) *skip = skipLeft;

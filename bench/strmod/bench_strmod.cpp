@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
