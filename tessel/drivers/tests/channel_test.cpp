@@ -138,24 +138,34 @@ TEST(ChannelTest, ReopenAnnouncesTheJobAgain) {
   EXPECT_EQ(c[2], kInit + kHandler);
 }
 
+// A printer that answers a line with the given words and closes.
+FakePrinter::Rule saysAndCloses(const std::string& line, const std::string& said) {
+  return [line, said](const std::string& got, bool& close) {
+    close = got.find(line) != std::string::npos;
+    return close ? said : std::string();
+  };
+}
+
+// Writes 64 KiB blocks, far more than the socket buffers hold, until a
+// write fails; that error (code 0 when none did).
+BasicDataStream::error writeUntilFailure(TCPIPPrinter& p, int blocks = 200) {
+  std::string chunk(65536, 'x');
+  try {
+    for (int i = 0; i < blocks; ++i)
+      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
+  } catch (const BasicDataStream::error& e) {
+    return e;
+  }
+  return BasicDataStream::error{0, tessel::string("")};
+}
+
 TEST(ChannelTest, PeerClosingEndsTheAnswerAndFailsLaterWrites) {
   clearCache();
-  FakePrinter printer("127.0.0.26", [](const std::string& got, bool& close) {
-    close = got.find("stop\n") != std::string::npos;
-    return close ? std::string("partial") : std::string();
-  });
+  FakePrinter printer("127.0.0.26", saysAndCloses("stop\n", "partial"));
   TCPIPPrinter p("127.0.0.26", printer.port(), 5);
   tessel::writeText(p, "stop\n");
   EXPECT_EQ(readAll(p), "partial");  // no marker: the closed connection ends it
-  std::string chunk(65536, 'x');
-  int code = 0;
-  try {
-    for (int i = 0; i < 200; ++i)
-      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
-  } catch (const BasicDataStream::error& e) {
-    code = e.code;
-  }
-  EXPECT_EQ(code, 5);
+  EXPECT_EQ(writeUntilFailure(p).code, 5);
 }
 
 // The real network with the silence time-outs cut to one second.
@@ -196,17 +206,11 @@ TEST(ChannelTest, APrinterThatStopsReadingFailsTheWrite) {
   DeafPrinter deaf("127.0.0.28");
   ImpatientNetwork net;
   TCPIPPrinter p(0, "127.0.0.28", deaf.port(), 1, net);
-  std::string chunk(65536, 'x');
   auto start = std::chrono::steady_clock::now();
-  try {
-    for (int i = 0; i < 4096; ++i)  // 256 MiB: far more than the socket buffers hold
-      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
-    FAIL() << "every write went through";
-  } catch (const BasicDataStream::error& e) {
-    EXPECT_EQ(e.code, 5);
-    EXPECT_STREQ(e.text.c_str(), "timed out writing to the printer socket");
-    EXPECT_TRUE(tessel::isStalledWrite(e));
-  }
+  BasicDataStream::error e = writeUntilFailure(p, 4096);  // 256 MiB
+  EXPECT_EQ(e.code, 5);
+  EXPECT_STREQ(e.text.c_str(), "timed out writing to the printer socket");
+  EXPECT_TRUE(tessel::isStalledWrite(e));
   EXPECT_TRUE(p.writeStalled());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   // Ending the job does not wait for the stuck printer's answer.
@@ -234,21 +238,11 @@ TEST(ChannelTest, WhatThePrinterSaidIsReadAfterAFailedWrite) {
   clearCache();
   // The printer stops at the first line, says why and closes; the rest of
   // a large job meets the closed connection.
-  FakePrinter printer("127.0.0.31", [](const std::string& got, bool& close) {
-    close = got.find("refused\n") != std::string::npos;
-    return close ? std::string("Error: /invalidaccess in /startjob") : std::string();
-  });
+  FakePrinter printer("127.0.0.31", saysAndCloses("refused\n", "Error: /invalidaccess in /startjob"));
   TCPIPPrinter p("127.0.0.31", printer.port(), 5);
   tessel::writeText(p, "refused\n");
-  std::string chunk(65536, 'x');
-  try {
-    for (int i = 0; i < 2000; ++i)
-      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
-    FAIL() << "every write went through";
-  } catch (const BasicDataStream::error& e) {
-    EXPECT_EQ(e.code, 5);
-    EXPECT_FALSE(p.writeStalled());
-  }
+  EXPECT_EQ(writeUntilFailure(p, 2000).code, 5);
+  EXPECT_FALSE(p.writeStalled());
   EXPECT_EQ(p.endJob(), "Error: /invalidaccess in /startjob");
 }
 
