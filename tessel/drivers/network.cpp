@@ -47,9 +47,22 @@ bool waitFor(int fd, short events, int timeoutSeconds) {
 }  // namespace
 
 // A printer that stops reading fills the socket's buffers; a blocking send
-// would then wait for ever, so each send takes only what fits now.
+// would then wait for ever, so each send takes only what fits now. A
+// printer that has ended its side of the connection while the buffers are
+// full has ended the job (an error stopped it): the data would never be
+// read, and the send fails as on a closed connection.
 ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length, int timeoutSeconds) {
-  if (!waitFor(fd, POLLOUT, timeoutSeconds)) return -1;
+  pollfd p{fd, POLLOUT | POLLRDHUP, 0};
+  int ready = ::poll(&p, 1, timeoutSeconds * 1000);
+  if (ready < 0) return -1;
+  if (ready == 0) {
+    errno = ETIMEDOUT;
+    return -1;
+  }
+  if (!(p.revents & POLLOUT)) {
+    errno = EPIPE;
+    return -1;
+  }
   return ::send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 

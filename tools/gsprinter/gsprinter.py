@@ -13,9 +13,9 @@ Other kinds of printer, as users have them:
 --plain       plain Ghostscript on a port, one `gs -` per connection behind
               a relay such as socat: gs's own startjob (false: there is no
               job server), no "%*%" device patterns; when gs ends (at the end
-              of the input, or at its first error) the relay ends its side,
-              waits half a second and closes, so that what the client still
-              sends meets a closed connection.
+              of the input, or at its first error) the relay closes the
+              connection, so that what the client still sends meets a closed
+              connection.
 --ctrl-d      a printer that ends each job at a Ctrl-D byte and answers a
               Ctrl-D when a job is done; after an error it throws the rest of
               the job away up to its Ctrl-D (or the end of the connection).
@@ -175,10 +175,9 @@ class Printer:
         errors = gs.stderr.read()
         gs.wait()
         if self.args.plain:
-            # A relay: its side ends with gs, the connection half a second
-            # later, whatever the client still sends.
-            self.shutdown(conn, socket.SHUT_WR)
-            feeder.join(timeout=0.5)
+            # A relay ends with gs: what the client still sends meets a
+            # closed connection.
+            self.shutdown(conn, socket.SHUT_RDWR)
         else:
             if not self.args.gs_jobserver:
                 self.shutdown(conn, socket.SHUT_WR)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakeprinter.h"
@@ -196,6 +197,7 @@ class DeafPrinter {
   }
   ~DeafPrinter() { ::close(fd_); }
   int port() const { return port_; }
+  int listener() const { return fd_; }
 
  private:
   int fd_;
@@ -216,6 +218,26 @@ TEST(ChannelTest, APrinterThatStopsReadingFailsTheWrite) {
   // Ending the job does not wait for the stuck printer's answer.
   p.reopen();
   EXPECT_EQ(p.endedJobAnswer(), "");
+}
+
+TEST(ChannelTest, APrinterThatEndedItsSideEndsTheWriteAtOnce) {
+  // The printer says why it stopped, ends its side and reads no more, but
+  // keeps the connection: the writes behind full buffers would never be read.
+  DeafPrinter deaf("127.0.0.32");
+  std::thread printer([&] {
+    int fd = ::accept(deaf.listener(), nullptr, nullptr);
+    ::send(fd, "Error: /VMerror", 15, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::close(fd);
+  });
+  ImpatientNetwork net;  // a stall would end the write after one second
+  TCPIPPrinter p(0, "127.0.0.32", deaf.port(), 1, net);
+  BasicDataStream::error e = writeUntilFailure(p, 4096);
+  EXPECT_EQ(e.code, 5);
+  EXPECT_FALSE(p.writeStalled());
+  EXPECT_EQ(p.endJob(), "Error: /VMerror");
+  printer.join();
 }
 
 TEST(ChannelTest, ReopenReadsTheEndedJobsAnswer) {
