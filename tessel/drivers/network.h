@@ -23,7 +23,8 @@ class PrinterNetwork {
   virtual int connectSocket(int fd, const sockaddr_in& address);
   // Bytes sent (as many as the socket takes now, at least one), or -1 with
   // errno; never raises SIGPIPE. A wait longer than timeoutSeconds for room
-  // to send fails with ETIMEDOUT.
+  // to send fails with ETIMEDOUT; a peer that ended its side while there is
+  // no room fails it with EPIPE.
   virtual ssize_t sendBytes(int fd, const void* data, size_t length, int timeoutSeconds);
   // Ends the sending direction: the printer reads the end of the job.
   virtual void shutdownSending(int fd);
