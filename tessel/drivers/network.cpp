@@ -29,18 +29,47 @@ int PrinterNetwork::connectSocket(int fd, const sockaddr_in& address) {
   return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
-ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length) {
-  return ::send(fd, data, length, MSG_NOSIGNAL);
+namespace {
+
+// Waits until the socket is ready for the given events; false with errno
+// (ETIMEDOUT when the wait ran out).
+bool waitFor(int fd, short events, int timeoutSeconds) {
+  pollfd p{fd, events, 0};
+  int ready = ::poll(&p, 1, timeoutSeconds * 1000);
+  if (ready < 0) return false;
+  if (ready == 0) {
+    errno = ETIMEDOUT;
+    return false;
+  }
+  return true;
 }
 
-ssize_t PrinterNetwork::receiveBytes(int fd, void* data, size_t length, int timeoutSeconds) {
-  pollfd p{fd, POLLIN, 0};
+}  // namespace
+
+// A printer that stops reading fills the socket's buffers; a blocking send
+// would then wait for ever, so each send takes only what fits now. A
+// printer that has ended its side of the connection while the buffers are
+// full has ended the job (an error stopped it): the data would never be
+// read, and the send fails as on a closed connection.
+ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length, int timeoutSeconds) {
+  pollfd p{fd, POLLOUT | POLLRDHUP, 0};
   int ready = ::poll(&p, 1, timeoutSeconds * 1000);
   if (ready < 0) return -1;
   if (ready == 0) {
     errno = ETIMEDOUT;
     return -1;
   }
+  if (!(p.revents & POLLOUT)) {
+    errno = EPIPE;
+    return -1;
+  }
+  return ::send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void PrinterNetwork::shutdownSending(int fd) { ::shutdown(fd, SHUT_WR); }
+
+ssize_t PrinterNetwork::receiveBytes(int fd, void* data, size_t length, int timeoutSeconds) {
+  if (!waitFor(fd, POLLIN, timeoutSeconds)) return -1;
   return ::recv(fd, data, length, 0);
 }
 

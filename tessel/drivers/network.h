@@ -21,8 +21,13 @@ class PrinterNetwork {
   virtual int openSocket();
   // 0, or -1 with errno.
   virtual int connectSocket(int fd, const sockaddr_in& address);
-  // Bytes sent, or -1 with errno; never raises SIGPIPE.
-  virtual ssize_t sendBytes(int fd, const void* data, size_t length);
+  // Bytes sent (as many as the socket takes now, at least one), or -1 with
+  // errno; never raises SIGPIPE. A wait longer than timeoutSeconds for room
+  // to send fails with ETIMEDOUT; a peer that ended its side while there is
+  // no room fails it with EPIPE.
+  virtual ssize_t sendBytes(int fd, const void* data, size_t length, int timeoutSeconds);
+  // Ends the sending direction: the printer reads the end of the job.
+  virtual void shutdownSending(int fd);
   // Bytes received (0 when the peer closed), or -1 with errno; a wait longer
   // than timeoutSeconds fails with ETIMEDOUT.
   virtual ssize_t receiveBytes(int fd, void* data, size_t length, int timeoutSeconds);

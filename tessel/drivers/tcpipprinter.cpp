@@ -30,6 +30,12 @@ BasicDataStream::error streamError(int code, const char* text) {
 
 }  // namespace
 
+const char kWriteStalledText[] = "timed out writing to the printer socket";
+
+bool isStalledWrite(const BasicDataStream::error& e) {
+  return e.code == 5 && std::strcmp(e.text.c_str(), kWriteStalledText) == 0;
+}
+
 string TCPIPPrinter::NameCached("");
 int TCPIPPrinter::CtrlDCached = 0;
 std::mutex TCPIPPrinter::CtrlDMutex;
@@ -119,12 +125,14 @@ void TCPIPPrinter::connect() {
       throw streamError(4, "error connecting to the printer");
   }
   if (!connected) throw streamError(3, "could not connect to the printer");
+  sendingEnded_ = writeStalled_ = false;
+  ++jobsStarted_;
   writeText(*this, initPS);
   markerProgress_ = 0;
 }
 
 void TCPIPPrinter::ProbeCtrlD() {
-  net_.sendBytes(socket_, ctrlDProbe, sizeof ctrlDProbe - 1);
+  net_.sendBytes(socket_, ctrlDProbe, sizeof ctrlDProbe - 1, kWriteTimeoutSeconds);
   unsigned char answer[kProbeReadSize];
   ssize_t got;
   do {
@@ -158,12 +166,16 @@ int TCPIPPrinter::receiveBlock() {
     got = net_.receiveBytes(socket_, buffer_.get(), static_cast<size_t>(bufferSize_),
                             cut ? static_cast<int>(left) : kReadTimeoutSeconds);
   } while (got < 0 && errno == EINTR);
+  if (got < 0 && (errno == ECONNRESET || errno == EPIPE)) got = 0;
   if (got < 0) {
     if (errno == ETIMEDOUT && cut) throw streamError(7, "the printer's answer takes too long");
     if (errno == ETIMEDOUT) throw streamError(7, "timed out reading from the printer socket");
     throw streamError(7, "error reading from the printer socket");
   }
-  if (got == 0) {  // the printer closed its side: the answer is complete
+  // The printer closed its side, or reset the connection once it had said
+  // what it had to say (a printer that ends the job on an error does): the
+  // answer is complete.
+  if (got == 0) {
     inputEnded_ = 1;
     return 0;
   }
@@ -217,27 +229,46 @@ int TCPIPPrinter::ReadPrim(int advance) {
   return byte;
 }
 
-void TCPIPPrinter::write(unsigned char byte) {
-  if (endOfJob_) throw streamError(6, "no data can be written after EOF");
-  answerOpen_ = false;
-  for (;;) {
-    if (net_.sendBytes(socket_, &byte, 1) == 1) return;
-    if (errno != EINTR) throw streamError(5, "error writing to the socket");
-  }
-}
+void TCPIPPrinter::write(unsigned char byte) { write(&byte, 1); }
 
+// Each send waits at most the write time-out for room, so a printer that
+// stops reading fails the write instead of blocking it for ever.
 void TCPIPPrinter::write(const unsigned char* data, unsigned length) {
   if (endOfJob_) throw streamError(6, "no data can be written after EOF");
   answerOpen_ = false;
   unsigned sent = 0;
   while (sent < length) {
-    ssize_t n = net_.sendBytes(socket_, data + sent, length - sent);
+    ssize_t n = net_.sendBytes(socket_, data + sent, length - sent, kWriteTimeoutSeconds);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      throw streamError(5, "error writing to the socket");
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      writeFailed(errno);
     }
     sent += static_cast<unsigned>(n);
   }
+}
+
+void TCPIPPrinter::writeFailed(int failure) {
+  if (failure == ETIMEDOUT) {
+    writeStalled_ = true;
+    throw streamError(5, kWriteStalledText);
+  }
+  throw streamError(5, "error writing to the socket");
+}
+
+std::string TCPIPPrinter::endJob() {
+  std::string answer;
+  if (socket_ < 0) return answer;
+  if (!sendingEnded_) {
+    net_.shutdownSending(socket_);
+    sendingEnded_ = true;
+    endOfJob_ = 1;
+  }
+  for (;;) {
+    int c = read();
+    if (c < 0) break;
+    answer += static_cast<char>(c);
+  }
+  return answer;
 }
 
 void TCPIPPrinter::writeeof() {
@@ -247,6 +278,8 @@ void TCPIPPrinter::writeeof() {
 }
 
 void TCPIPPrinter::reopen() {
+  endedJobAnswer_.clear();
+  if (socket_ >= 0 && !sendingEnded_ && !inputEnded_ && !writeStalled_) endedJobAnswer_ = endJob();
   closeSocket();
   inputEnded_ = endOfJob_ = 0;
   bytesInBuffer_ = readPos_ = 0;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "tessel/drivers/datastream.h"
 #include "tessel/drivers/network.h"
@@ -22,11 +23,17 @@ namespace tessel {
 // data end inside the pattern after its first n bytes, 0 when neither.
 int MatchString(const char* data, int length, const char* pattern, int patternLength);
 
+// The write error of a printer that stopped reading (see writeStalled()).
+extern const char kWriteStalledText[];
+bool isStalledWrite(const BasicDataStream::error& e);
+
 class TCPIPPrinter : public RWDataStream {
  public:
   static constexpr int kBufferSize = 1000;
   // How long a read waits for a silent printer before it fails.
   static constexpr int kReadTimeoutSeconds = 60;
+  // How long a write waits for a printer that takes no more data.
+  static constexpr int kWriteTimeoutSeconds = kReadTimeoutSeconds;
   // The bounds of one answer, everything read after the last write: a
   // printer that streams without end fails with error 7 as a silent one
   // does. The largest answer, the properties query, holds a line per font
@@ -54,6 +61,19 @@ class TCPIPPrinter : public RWDataStream {
   void terminate();
   int CtrlDSupported() const { return ctrlD_; }
 
+  // Ends the job as closing the connection does: the printer reads the
+  // end of its input, finishes the job and ends its answer. Returns the
+  // rest of the answer; a connection the printer reset ends it as a close
+  // does. Nothing can be written after it until reopen().
+  std::string endJob();
+  // reopen() ends an open job this way first; this is that job's answer.
+  const std::string& endedJobAnswer() const { return endedJobAnswer_; }
+  // The last write failed because the printer took no data for the write
+  // time-out: it stopped reading, so waiting for its answer is pointless.
+  bool writeStalled() const { return writeStalled_; }
+  // How many connections (jobs) this object has opened.
+  unsigned long jobsStarted() const { return jobsStarted_; }
+
   // The one-entry cache of the last probed printer, shared by all threads.
   static string NameCached;
   static int CtrlDCached;
@@ -69,6 +89,7 @@ class TCPIPPrinter : public RWDataStream {
   int receiveBlock();
   void startAnswer();
   int ReadPrim(int advance);
+  [[noreturn]] void writeFailed(int failure);
   void closeSocket();
 
   PrinterNetwork& net_;
@@ -84,6 +105,11 @@ class TCPIPPrinter : public RWDataStream {
   int bufferSize_ = kBufferSize;
   int bytesInBuffer_ = 0;
   int markerProgress_ = 0;
+  // The job's end was sent (endJob); cleared by connect().
+  bool sendingEnded_ = false;
+  bool writeStalled_ = false;
+  unsigned long jobsStarted_ = 0;
+  std::string endedJobAnswer_;
   // The answer being read: open from the first read after a write.
   bool answerOpen_ = false;
   long answerBytes_ = 0;

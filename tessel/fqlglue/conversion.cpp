@@ -74,6 +74,9 @@ void convertToCID(const char* path, const char* cmapPath, const char* searchPath
   CMap cmap;
   try {
     cmap.read(filename(cmapPath));
+    // A used CMap that cannot be found is named here; the converter would
+    // only say that the CMap's code set has no translation table.
+    cmap.withParents(searchPath);
     OutputFile output = openOutput(out);
     {
       std::lock_guard<std::mutex> lock(resourceLock());  // xman may be replaced meanwhile

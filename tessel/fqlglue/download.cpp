@@ -1,9 +1,13 @@
 // Java_PrinterProperties_Download: converts and sends a list of fonts and
-// CMaps on one printer connection. A failed conversion of one item becomes
-// a message on the dialog and the next item follows; a printer or stream
-// error ends the whole download. After each item the printer is asked to
-// print a token back, so that an error on the printer's side is seen at
-// that item and not reported as success for the ones after it.
+// CMaps to a printer. A failed conversion of one item becomes a message on
+// the dialog and the next item follows. Each item that sends something is
+// one job: the printer is asked to print a token after it and the job is
+// ended, so that every kind of printer (one that stops at an error, one
+// that throws the rest of the job away up to its end, one that ignores our
+// error handler) finishes it and ends its answer; the item succeeded when
+// the answer holds the token, and otherwise fails with the printer's text.
+// The next item starts a new job. A printer that stops taking data, or one
+// that cannot be reached or read, ends the whole download.
 #include <jni.h>
 
 #include <string>
@@ -93,16 +97,20 @@ class ItemReader {
            filetype_ = nullptr, cmapfile_ = nullptr, conversion_ = nullptr, psname_ = nullptr;
 };
 
-// The front end's texts s1 to s30 (s30, the no-disk message, is optional).
+// The front end's texts s1 to s31 (s30, the no-disk message, and s31, the
+// printer that closed the connection without a word, are optional).
 struct Texts {
   std::vector<std::string> s;
-  Texts(JNIEnv* env, jclass cls) : s(31) {
-    for (int i = 1; i <= 30; ++i) s[i] = staticText(env, cls, ("s" + std::to_string(i)).c_str());
+  Texts(JNIEnv* env, jclass cls) : s(32) {
+    for (int i = 1; i <= 31; ++i) s[i] = staticText(env, cls, ("s" + std::to_string(i)).c_str());
+    s[31] = printerClosedText(s[31]);
   }
   const std::string& operator[](int i) const { return s[static_cast<size_t>(i)]; }
 };
 
-enum class Sent { Yes, NoDisk, Nothing };
+// Yes: sent on the current job; DiskJob: sent as a job of its own, which
+// the send ended (a Type 1 font to the disk).
+enum class Sent { Yes, DiskJob, NoDisk, Nothing };
 
 bool toMemory(int destination, int disks) {
   return destination == kMemory || (destination == kDiskOrMemory && disks == 0);
@@ -140,10 +148,15 @@ Sent sendFile(TCPIPPrinter* p, const char* path, const char* password, int disks
 // for the disk goes as a CIDFont resource, not through the Type 1 route.
 Sent DownloadFontPrim(TCPIPPrinter* p, const char* path, const char* password, int disks,
                       int destination, bool cidFont = false) {
-  return sendFile(p, path, password, disks, destination, [&](file& font) {
+  unsigned long jobs = p->jobsStarted();
+  Sent sent = sendFile(p, path, password, disks, destination, [&](file& font) {
     if (cidFont) DownloadCID(p, font, string(password), 0, string(""), nullptr, 0);
     else DiskDownloadT1(p, font, string(password), nullptr);
   });
+  // A disk font that was sent has ended its job; one without a name did not.
+  if (sent == Sent::Yes && !cidFont && toDisk(destination, disks))
+    return p->jobsStarted() != jobs ? Sent::DiskJob : Sent::Nothing;
+  return sent;
 }
 
 Sent DownloadCMapPrim(TCPIPPrinter* p, const char* path, const char* password, int disks,
@@ -152,22 +165,24 @@ Sent DownloadCMapPrim(TCPIPPrinter* p, const char* path, const char* password, i
                   [&](file& cmap) { DownloadCMap(p, cmap, string(password), nullptr); });
 }
 
-// Asks the printer to print a token after everything sent so far. An answer
-// that ends without it means the printer stopped on an error: its text is
-// returned and the connection is started again.
-bool inStep(TCPIPPrinter& p, int item, std::string& printerText) {
-  std::string token = "%%[ kit: item " + std::to_string(item) + " done ]%%";
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether a job's answer shows that it ran to its end: it ends with the
+// token (before the end marker of a printer without Ctrl-D).
+bool ranToEnd(std::string answer, const std::string& token) {
+  const std::string marker = "<-eof->";
+  if (endsWith(answer, marker)) answer.resize(answer.size() - marker.size());
+  return endsWith(answer, token);
+}
+
+// Asks the printer to print a token after everything the item sent, ends
+// the job and returns its answer.
+std::string endItemJob(TCPIPPrinter& p, const std::string& token) {
   writeText(p, ("(" + token + ") print flush\n").c_str());
-  std::string answer;
-  for (int c; (c = p.read()) >= 0;) {
-    answer += static_cast<char>(c);
-    if (answer.size() >= token.size() &&
-        answer.compare(answer.size() - token.size(), token.size(), token) == 0)
-      return true;
-  }
-  printerText = answer;
-  p.reopen();
-  return false;
+  p.writeeof();
+  return p.endJob();
 }
 
 std::string itemMessage(const std::string& start, const Texts& t, const std::string& path, int i,
@@ -235,6 +250,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
 
     messages.show(t[1]);
     TCPIPPrinter p(printerName.c_str(), kPrinterPort, kConnectAttempts);
+    bool jobEnded = false;  // the next item that sends needs a new job
 
     for (jsize i = 0; i < n; ++i) {
       jobject element = env->GetObjectArrayElement(items, i);
@@ -243,82 +259,105 @@ extern "C" JNIEXPORT jstring JNICALL Java_PrinterProperties_Download(
       if (element) env->DeleteLocalRef(element);
       if (!present) continue;
       const char* path = item.path.c_str();
-      Sent sent = Sent::Nothing;
-      bool handled = true;
-
       auto failed = [&](const std::string& text) {
         messages.show(cut(text));
         messages.keepOpen();
       };
+      auto printerFailed = [&](const std::string& said) { failed(said.empty() ? t[31] : said); };
 
-      switch (item.filetype) {
-        case kTrueType:
-          if (item.conversion == 0 || item.conversion == 1) {
-            messages.show(itemMessage(t[9], t, item.path, i, n));
-            try {
-              TemporaryOutput out;
-              convertToType42(path, item.encodingID, item.psname.c_str(), out);
-              sent = DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks, item.destination);
-            } catch (const BasicDataStream::error&) {
-              throw;
-            } catch (...) {
-              failed(conversionMessage(t));
-              handled = false;
+      // Sends the item on the current job; a conversion or file failure is
+      // shown here and sends nothing.
+      auto send = [&]() -> Sent {
+        switch (item.filetype) {
+          case kTrueType:
+            if (item.conversion == 0 || item.conversion == 1) {
+              messages.show(itemMessage(t[9], t, item.path, i, n));
+              try {
+                TemporaryOutput out;
+                convertToType42(path, item.encodingID, item.psname.c_str(), out);
+                return DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks, item.destination);
+              } catch (const BasicDataStream::error&) {
+                throw;
+              } catch (...) {
+                failed(conversionMessage(t));
+                return Sent::Nothing;
+              }
             }
-          } else if (item.conversion == 2) {
-            messages.show(itemMessage(t[12], t, item.path, i, n));
-            messages.show(t[19] + item.cmapfile);
-            try {
-              TemporaryOutput out;
-              convertToCID(path, item.cmapfile.c_str(), searchPath.c_str(), out);
-              sent = DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks,
-                                      item.destination, /*cidFont=*/true);
-              if (sent == Sent::Yes)
-                DownloadCMapPrim(&p, item.cmapfile.c_str(), pass.c_str(), disks, item.destination);
-            } catch (const BasicDataStream::error&) {
-              throw;
-            } catch (...) {
-              failed(conversionMessage(t));
-              handled = false;
+            if (item.conversion == 2) {
+              messages.show(itemMessage(t[12], t, item.path, i, n));
+              messages.show(t[19] + item.cmapfile);
+              try {
+                TemporaryOutput out;
+                convertToCID(path, item.cmapfile.c_str(), searchPath.c_str(), out);
+                Sent sent = DownloadFontPrim(&p, out.path().c_str(), pass.c_str(), disks,
+                                             item.destination, /*cidFont=*/true);
+                if (sent == Sent::Yes)
+                  DownloadCMapPrim(&p, item.cmapfile.c_str(), pass.c_str(), disks, item.destination);
+                return sent;
+              } catch (const BasicDataStream::error&) {
+                throw;
+              } catch (...) {
+                failed(conversionMessage(t));
+                return Sent::Nothing;
+              }
             }
-          } else {
-            continue;
-          }
-          break;
-        case kPFA:
-        case kPFB:
-          messages.show(itemMessage(t[13], t, item.path, i, n));
-          try {
-            sent = DownloadFontPrim(&p, path, pass.c_str(), disks, item.destination);
-          } catch (const BasicDataStream::error& e) {
-            if (e.code != 4) throw;  // the font file cannot be read: this item only
-            failed(formatText(t[17], {FormatArg::of(e.code)}));
-            handled = false;
-          }
-          break;
-        case kCIDFont:
-        case kCMap: {
-          messages.show(itemMessage(item.filetype == kCIDFont ? t[14] : t[15], t, item.path, i, n));
-          try {
-            file f(filename(path), file::readonly);
-            if (item.filetype == kCIDFont)
-              DownloadCID(&p, f, string(pass.c_str()), item.includeCMap == 1,
-                          string(searchPath.c_str()), nullptr, 0);
-            else
-              DownloadCMap(&p, f, string(pass.c_str()), nullptr);
-            sent = Sent::Yes;
-          } catch (const file::fileerror& e) {
-            failed(formatText(t[17], {FormatArg::of(e.code)}));
-            handled = false;
-          }
-          break;
+            return Sent::Nothing;
+          case kPFA:
+          case kPFB:
+            messages.show(itemMessage(t[13], t, item.path, i, n));
+            try {
+              return DownloadFontPrim(&p, path, pass.c_str(), disks, item.destination);
+            } catch (const BasicDataStream::error& e) {
+              if (e.code != 4) throw;  // the font file cannot be read: this item only
+              failed(formatText(t[17], {FormatArg::of(e.code)}));
+              return Sent::Nothing;
+            }
+          case kCIDFont:
+          case kCMap:
+            messages.show(itemMessage(item.filetype == kCIDFont ? t[14] : t[15], t, item.path, i, n));
+            try {
+              file f(filename(path), file::readonly);
+              if (item.filetype == kCIDFont)
+                DownloadCID(&p, f, string(pass.c_str()), item.includeCMap == 1,
+                            string(searchPath.c_str()), nullptr, 0);
+              else
+                DownloadCMap(&p, f, string(pass.c_str()), nullptr);
+              return Sent::Yes;
+            } catch (const file::fileerror& e) {
+              failed(formatText(t[17], {FormatArg::of(e.code)}));
+              return Sent::Nothing;
+            }
+          default:
+            return Sent::Nothing;
         }
-        default:
-          continue;
+      };
+
+      if (jobEnded) {
+        p.reopen();
+        jobEnded = false;
       }
-      if (handled && sent == Sent::NoDisk) failed(t[30]);
-      std::string printerText;
-      if (handled && sent == Sent::Yes && !inStep(p, i + 1, printerText)) failed(printerText);
+      try {
+        Sent sent = send();
+        if (sent == Sent::NoDisk) failed(t[30]);
+        if (sent == Sent::Yes) {
+          std::string token = "%%[ kit: item " + std::to_string(i + 1) + " done ]%%";
+          jobEnded = true;
+          std::string answer = endItemJob(p, token);
+          if (!ranToEnd(answer, token)) printerFailed(answer);
+        } else if (sent == Sent::DiskJob) {
+          const std::string& answer = p.endedJobAnswer();
+          if (!ranToEnd(answer, kFontFileClosed)) printerFailed(answer);
+        }
+      } catch (const BasicDataStream::error& e) {
+        if (e.code != 5 || p.writeStalled()) {
+          if (e.code == 5) failed(e.text.c_str());  // the printer stopped reading
+          throw;
+        }
+        // The printer ended the job and closed the connection while the
+        // item was being sent: what it said before is the reason.
+        jobEnded = true;
+        printerFailed(p.endJob());
+      }
     }
   } catch (const BasicDataStream::error& e) {
     result = "-" + std::to_string(e.code);

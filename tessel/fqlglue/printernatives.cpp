@@ -33,6 +33,21 @@ jstring printerNative(JNIEnv* env, Work work) {
   return nativeResult(env, result);
 }
 
+// Runs the operations of a native that asks for the properties at its end.
+// A printer that ends the job on an error (a refused startjob) closes the
+// connection: a failed write stops the operations, and the query reads what
+// the printer said before, which then comes back as the reason.
+template <typename Operations, typename BeforeQuery>
+string operationsThenProperties(TCPIPPrinter& p, Operations operations, BeforeQuery beforeQuery) {
+  try {
+    operations();
+  } catch (const BasicDataStream::error& e) {
+    if (e.code != 5 || p.writeStalled()) throw;
+  }
+  beforeQuery();
+  return GetProperties(&p, nullptr);
+}
+
 class ClassTexts {
  public:
   ClassTexts(JNIEnv* env, jobject self) : env_(env), cls_(env->GetObjectClass(self)) {}
@@ -43,6 +58,19 @@ class ClassTexts {
   JNIEnv* env_;
   jclass cls_;
 };
+
+// The properties query of a removal: when the printer ended the job before
+// the answer, its words (or that it closed without a word) go to the dialog
+// and the removal fails with 7.
+template <typename Query>
+string withReason(JavaMessages& messages, const ClassTexts& texts, Query query) {
+  try {
+    return query();
+  } catch (const IncompleteAnswer& e) {
+    messages.show(e.said.empty() ? printerClosedText(texts("s31")) : std::string(e.said.c_str()));
+    throw;
+  }
+}
 
 void RemoveCIDorCMap(JNIEnv* env, jobject self, jstring printer, jstring password,
                      jobjectArray names, jobject dialog, int cid, std::string& result) {
@@ -55,18 +83,21 @@ void RemoveCIDorCMap(JNIEnv* env, jobject self, jstring printer, jstring passwor
   messages.show(texts("s1"));
   TCPIPPrinter p(printerName.c_str(), kPrinterPort, kConnectAttempts);
   jsize n = names ? env->GetArrayLength(names) : 0;
-  for (jsize i = 0; i < n; ++i) {
-    JavaText name(env, static_cast<jstring>(env->GetObjectArrayElement(names, i)), true);
-    if (name.ok()) {
-      messages.show(label + name.c_str());
-      string resource(name.c_str());
-      DeleteFile(&p, string(cid ? "Resource/CIDFont/" : "Resource/CMap/") + name.c_str(), nullptr);
-      UndefineResource(&p, resource, string(pass.c_str()), string(cid ? "CIDFont" : "CMap"),
-                       nullptr);
-    }
-  }
-  messages.show(texts("s4"));
-  result += GetProperties(&p, nullptr).c_str();
+  result += withReason(messages, texts, [&] {
+    return operationsThenProperties(p, [&] {
+      for (jsize i = 0; i < n; ++i) {
+        JavaText name(env, static_cast<jstring>(env->GetObjectArrayElement(names, i)), true);
+        if (name.ok()) {
+          messages.show(label + name.c_str());
+          string resource(name.c_str());
+          DeleteFile(&p, string(cid ? "Resource/CIDFont/" : "Resource/CMap/") + name.c_str(),
+                     nullptr);
+          UndefineResource(&p, resource, string(pass.c_str()), string(cid ? "CIDFont" : "CMap"),
+                           nullptr);
+        }
+      }
+    }, [&] { messages.show(texts("s4")); });
+  }).c_str();
 }
 
 }  // namespace
@@ -111,8 +142,15 @@ JNIEXPORT jstring JNICALL Java_PrinterProperties_FormatDisk(JNIEnv* env, jobject
     JavaText pass(env, password);
     if (!name.ok()) throw BasicDataStream::error{2, string("invalid printer name")};
     TCPIPPrinter p(name.c_str(), kPrinterPort, kConnectAttempts);
-    InitializeDisk(&p, string(pass.c_str()), nullptr);
-    result += GetProperties(&p, nullptr).c_str();
+    try {
+      result += operationsThenProperties(
+                    p, [&] { InitializeDisk(&p, string(pass.c_str()), nullptr); }, [] {})
+                    .c_str();
+    } catch (const IncompleteAnswer& e) {
+      // No dialog here: the printer's reason follows the code on a line of its own.
+      std::string said = e.said.empty() ? printerClosedText("") : std::string(e.said.c_str());
+      result = "-7\n" + said;
+    }
   });
 }
 
@@ -164,26 +202,35 @@ JNIEXPORT jstring JNICALL Java_PrinterProperties_RemoveFonts(JNIEnv* env, jobjec
       throw BasicDataStream::error{2, string("FontInfo fields missing")};
     }
     jsize n = fonts ? env->GetArrayLength(fonts) : 0;
-    for (jsize i = 0; i < n; ++i) {
-      jobject item = env->GetObjectArrayElement(fonts, i);
-      if (!item) continue;
+    auto removeOne = [&](jobject item) {
       int where = env->GetIntField(item, whereField);
       JavaText font(env, static_cast<jstring>(env->GetObjectField(item, nameField)), true);
-      if (font.ok()) {
-        if (where == 9) {
-          messages.show(memoryLabel + font.c_str());
-          UndefineFont(&p, string(font.c_str()), string(pass.c_str()), nullptr);
-        } else if (where >= 0 && where <= 8) {
-          messages.show(diskLabel + font.c_str());
-          std::string device = where == 8 ? "%disk%" : "%disk" + std::to_string(where) + "%";
-          DeleteFile(&p, string((device + "fonts/" + checkedDiskName(string(font.c_str())).c_str()).c_str()),
-                     nullptr);
-        }
+      if (!font.ok()) return;
+      if (where == 9) {
+        messages.show(memoryLabel + font.c_str());
+        UndefineFont(&p, string(font.c_str()), string(pass.c_str()), nullptr);
+      } else if (where >= 0 && where <= 8) {
+        messages.show(diskLabel + font.c_str());
+        std::string device = where == 8 ? "%disk%" : "%disk" + std::to_string(where) + "%";
+        DeleteFile(&p, string((device + "fonts/" + checkedDiskName(string(font.c_str())).c_str()).c_str()),
+                   nullptr);
       }
-      env->DeleteLocalRef(item);
-    }
-    messages.show(texts("s8"));
-    result += GetProperties(&p, nullptr).c_str();
+    };
+    result += withReason(messages, texts, [&] {
+      return operationsThenProperties(p, [&] {
+        for (jsize i = 0; i < n; ++i) {
+          jobject item = env->GetObjectArrayElement(fonts, i);
+          if (!item) continue;
+          try {
+            removeOne(item);
+          } catch (...) {
+            env->DeleteLocalRef(item);
+            throw;
+          }
+          env->DeleteLocalRef(item);
+        }
+      }, [&] { messages.show(texts("s8")); });
+    }).c_str();
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessel/drivers/streams.h"
+#include "tessel/drivers/tcpipprinter.h"
 #include "tessel/foundation/buffer.h"
 #include "tessel/foundation/dirscan.h"
 #include "tessel/foundation/filename.h"
@@ -60,6 +61,11 @@ const char font2disk[] =
     "} bind loop\n";
 
 constexpr unsigned kCopyBufferSize = 65536;
+
+// font2disk reads the job to its end, so nothing sent after it can run;
+// run as one procedure, it goes on after the file is closed and says so.
+const char diskJobStart[] = "{\n";
+const char diskJobEnd[] = "(%s) print flush\n} exec\n";
 
 void report(ProgressCallback progress, int percent) {
   if (progress) progress(percent);
@@ -126,6 +132,8 @@ void sendEncoded(RWDataStream* out, file& f, const string& printerFile, Observer
 
 }  // namespace
 
+const char kFontFileClosed[] = "%%[ kit: font file closed ]%%";
+
 string checkedPSName(const string& name) {
   if (name.empty()) throw refused("invalid PostScript name", name);
   for (unsigned i = 0; i < name.length(); ++i)
@@ -159,12 +167,23 @@ string escapedPSString(const string& text) {
 
 string GetProperties(RWDataStream* out, ProgressCallback progress) {
   report(progress, 0);
-  send(out, string(PSproperties));
+  try {
+    send(out, string(PSproperties));
+  } catch (const BasicDataStream::error& e) {
+    // A printer that ended the job on an earlier error closes the
+    // connection; what it said before is still to be read.
+    if (e.code != 5 || isStalledWrite(e)) throw;
+  }
   report(progress, 10);
   string answer = ReadUpToThreeHashes(out);
   unsigned n = answer.length();
-  if (n < 3 || std::strcmp(answer.c_str() + n - 3, "###") != 0)
-    throw BasicDataStream::error{7, string("incomplete answer from the printer")};
+  if (n < 3 || std::strcmp(answer.c_str() + n - 3, "###") != 0) {
+    IncompleteAnswer incomplete;
+    incomplete.code = 7;
+    incomplete.text = "incomplete answer from the printer";
+    incomplete.said = answer;
+    throw incomplete;
+  }
   report(progress, 100);
   return answer;
 }
@@ -227,7 +246,9 @@ void DiskDownloadT1(WODataStream* out, file& font, string password, ProgressCall
 
   MemoryReader memory(data.get(), static_cast<unsigned>(length));
   send(out, format(exitserver, password.c_str()));
+  send(out, string(diskJobStart));
   send(out, format(font2disk, name.c_str()));
+  send(out, format(diskJobEnd, kFontFileClosed));
   if (pfb) {
     BinaryToAscii text(&memory);
     copyStream(out, text);

@@ -13,6 +13,16 @@ namespace tessel {
 // Progress in percent; may be null.
 using ProgressCallback = void (*)(int);
 
+// What a disk download's job prints once the font file is closed: a disk
+// font is complete only when its job's answer holds it.
+extern const char kFontFileClosed[];
+
+// A printer that ended the answer before the properties came (an error on
+// the printer, or a closed connection): error 7, with what it said.
+struct IncompleteAnswer : BasicDataStream::error {
+  string said;
+};
+
 string GetProperties(RWDataStream* out, ProgressCallback progress);
 void Reset(WODataStream* out, string password, ProgressCallback progress);
 void InitializeDisk(WODataStream* out, string password, ProgressCallback progress);

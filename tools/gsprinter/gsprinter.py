@@ -9,11 +9,21 @@ printer closes its side of the connection and reads the rest of the job
 without running it. Jobs that a correct startjob made permanent are kept and
 replayed at every later start. Pages go to SANDBOX/jobs/<n>/page-<k>.<ext>.
 
-With --plain it behaves as plain Ghostscript behind a network port does:
-device patterns "%*%name" are not understood, and after a job's error the
-connection stays open while the rest of the job is read and thrown away,
-until the client closes it; the client sees the end of the answer only
-through what the job's error handler prints.
+Other kinds of printer, as users have them:
+--plain       plain Ghostscript on a port, one `gs -` per connection behind
+              a relay such as socat: gs's own startjob (false: there is no
+              job server), no "%*%" device patterns; when gs ends (at the end
+              of the input, or at its first error) the relay closes the
+              connection, so that what the client still sends meets a closed
+              connection.
+--ctrl-d      a printer that ends each job at a Ctrl-D byte and answers a
+              Ctrl-D when a job is done; after an error it throws the rest of
+              the job away up to its Ctrl-D (or the end of the connection).
+              Several jobs may follow on one connection.
+--gs-jobserver  Ghostscript's own job server, `gs -dJOBSERVER -` per
+              connection: it keeps its own error handler whatever a job puts
+              into errordict; after gs has ended, the listener reads the rest
+              of the connection and throws it away until the client closes.
 
 Prints "ready ADDRESS" on standard output once it listens; ends on SIGTERM.
 With --address auto it takes the first free address from 127.0.0.100 on, so
@@ -75,74 +85,157 @@ class Printer:
     def command(self, job_dir):
         permanent = self.index if os.path.exists(self.index) else ""
         out = os.path.join(job_dir, "page-%03d." + self.args.extension)
-        return [
+        common = [
             "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dNOINTERPOLATE",
             "-r%d" % self.args.resolution, "-dTextAlphaBits=1", "-dGraphicsAlphaBits=1",
             "-sDEVICE=" + self.args.device, "-sOutputFile=" + out,
             "--permit-file-all=" + self.sandbox + "/*",
             "--permit-file-all=fonts/*", "--permit-file-all=Resource/*",
             "-sGenericResourceDir=" + self.sandbox + "/Resource/",
+        ]
+        if self.args.plain:
+            return common + ["-"]
+        if self.args.gs_jobserver:
+            return common + ["-dJOBSERVER", "-"]
+        return common + [
             "-sKitPassword=" + self.args.password,
             "-sKitPermanent=" + permanent,
-        ] + (["-dKitPlain"] if self.args.plain else []) + [
             os.path.join(HERE, "jobserver.ps"),
         ]
 
+    def new_job(self):
+        self.jobs += 1
+        job_dir = os.path.join(self.sandbox, "jobs", "%04d" % self.jobs)
+        os.makedirs(job_dir, exist_ok=True)
+        return job_dir
+
+    def start_gs(self, conn):
+        """A Ghostscript for the next job; its output goes to the client."""
+        job_dir = self.new_job()
+        gs = subprocess.Popen(self.command(job_dir), cwd=self.sandbox,
+                              stdin=subprocess.PIPE, stdout=conn.fileno(),
+                              stderr=subprocess.PIPE)
+        return gs, job_dir
+
+    def end_gs(self, gs, job_dir, transcript, errors=None):
+        """Waits for the job's Ghostscript; keeps a job that startjob made permanent."""
+        try:
+            gs.stdin.close()
+        except OSError:
+            pass
+        if errors is None:
+            errors = gs.stderr.read()
+        gs.wait()
+        with open(os.path.join(job_dir, "stderr.txt"), "wb") as log:
+            log.write(errors)
+        if ACCEPTED in errors:
+            self.keep(b"".join(transcript))
+
     def serve(self, conn):
         with self.lock:
-            self.jobs += 1
-            job_dir = os.path.join(self.sandbox, "jobs", "%04d" % self.jobs)
-            os.makedirs(job_dir, exist_ok=True)
-            transcript = []
-            gs = subprocess.Popen(self.command(job_dir), cwd=self.sandbox,
-                                  stdin=subprocess.PIPE, stdout=conn.fileno(),
-                                  stderr=subprocess.PIPE)
-
-            def feed():
-                # Once the interpreter has ended (an error ends the job), the
-                # rest of the job is read and dropped, so that the client's
-                # writes do not fail and nothing it sent resets the connection.
-                running = True
-                try:
-                    while True:
-                        data = conn.recv(65536)
-                        if not data:
-                            break
-                        if not running:
-                            continue
-                        transcript.append(data)
-                        try:
-                            gs.stdin.write(data)
-                            gs.stdin.flush()
-                        except (OSError, ValueError):
-                            running = False
-                except OSError:
-                    pass
-                try:
-                    gs.stdin.close()
-                except OSError:
-                    pass
-
-            feeder = threading.Thread(target=feed, daemon=True)
-            feeder.start()
-            errors = gs.stderr.read()
-            gs.wait()
-            if not self.args.plain:
-                try:
-                    conn.shutdown(socket.SHUT_WR)
-                except OSError:
-                    pass
-            feeder.join(timeout=FLUSH_SECONDS)
             try:
-                conn.shutdown(socket.SHUT_RDWR)
+                if self.args.ctrl_d:
+                    self.serve_ctrl_d(conn)
+                else:
+                    self.serve_one_job(conn)
+            finally:
+                conn.close()
+
+    def serve_one_job(self, conn):
+        gs, job_dir = self.start_gs(conn)
+        transcript = []
+
+        def feed():
+            # Once the interpreter has ended (an error ends the job), the
+            # rest of the job is read and dropped, so that the client's
+            # writes do not fail and nothing it sent resets the connection.
+            running = True
+            try:
+                while True:
+                    data = conn.recv(65536)
+                    if not data:
+                        break
+                    if not running:
+                        continue
+                    transcript.append(data)
+                    try:
+                        gs.stdin.write(data)
+                        gs.stdin.flush()
+                    except (OSError, ValueError):
+                        running = False
             except OSError:
                 pass
-            feeder.join(timeout=5)
-            conn.close()
-            with open(os.path.join(job_dir, "stderr.txt"), "wb") as log:
-                log.write(errors)
-            if ACCEPTED in errors:
-                self.keep(b"".join(transcript))
+            try:
+                gs.stdin.close()
+            except OSError:
+                pass
+
+        feeder = threading.Thread(target=feed, daemon=True)
+        feeder.start()
+        errors = gs.stderr.read()
+        gs.wait()
+        if self.args.plain:
+            # A relay ends with gs: what the client still sends meets a
+            # closed connection.
+            self.shutdown(conn, socket.SHUT_RDWR)
+        else:
+            if not self.args.gs_jobserver:
+                self.shutdown(conn, socket.SHUT_WR)
+            feeder.join(timeout=FLUSH_SECONDS)
+        self.shutdown(conn, socket.SHUT_RDWR)
+        feeder.join(timeout=5)
+        self.end_gs(gs, job_dir, transcript, errors)
+
+    def serve_ctrl_d(self, conn):
+        """Jobs end at Ctrl-D bytes (or the end of the connection); each runs
+        in a Ghostscript of its own and is answered by a Ctrl-D when done."""
+        gs = None
+        job_dir = None
+        transcript = []
+        running = False
+
+        def finish():
+            nonlocal gs
+            if gs is not None:
+                self.end_gs(gs, job_dir, transcript)
+                gs = None
+                conn.sendall(b"\x04")
+
+        try:
+            while True:
+                data = conn.recv(65536)
+                if not data:
+                    break
+                while data:
+                    part, ctrl_d, data = data.partition(b"\x04")
+                    if part and gs is None:
+                        gs, job_dir = self.start_gs(conn)
+                        transcript = []
+                        running = True
+                    if part and running:
+                        transcript.append(part)
+                        try:
+                            gs.stdin.write(part)
+                            gs.stdin.flush()
+                        except (OSError, ValueError):
+                            running = False  # an error ended the job: skip to its Ctrl-D
+                    if ctrl_d:
+                        if gs is None:
+                            conn.sendall(b"\x04")  # an empty job
+                        finish()
+            finish()
+            self.shutdown(conn, socket.SHUT_WR)
+        except OSError:
+            if gs is not None:
+                gs.kill()
+                self.end_gs(gs, job_dir, transcript)
+
+    @staticmethod
+    def shutdown(conn, how):
+        try:
+            conn.shutdown(how)
+        except OSError:
+            pass
 
     def keep(self, data):
         self.permanent += 1
@@ -162,8 +255,13 @@ def main():
     parser.add_argument("--device", default="txtwrite")
     parser.add_argument("--extension", default="txt")
     parser.add_argument("--resolution", type=int, default=72)
-    parser.add_argument("--plain", action="store_true",
-                        help="plain Ghostscript: no %%*%% patterns, the connection kept open after an error")
+    kinds = parser.add_mutually_exclusive_group()
+    kinds.add_argument("--plain", action="store_true",
+                       help="plain Ghostscript behind a relay: its own startjob, closed after gs ends")
+    kinds.add_argument("--ctrl-d", action="store_true",
+                       help="a printer that ends each job and its answer with Ctrl-D")
+    kinds.add_argument("--gs-jobserver", action="store_true",
+                       help="gs -dJOBSERVER: its own error handler, kept open after gs ends")
     args = parser.parse_args()
 
     printer = Printer(args)

@@ -32,6 +32,7 @@ public class PrinterProperties {
     public static String s28 = "unknown error";
     public static String s29 = "no error";
     public static String s30 = "The printer has no disk; the font was not sent.";
+    public static String s31 = "The printer closed the connection without an answer.";
 
     public int numdisks = 0;
 

@@ -128,11 +128,14 @@ public class NativesCheck {
                 String[] names = Arrays.copyOfRange(args, 2, args.length);
                 ProgressMonitorDialog d = new ProgressMonitorDialog();
                 print("result", cmd.equals("removecmaps")
-                        ? props.RemoveCMapFiles(args[1], "0", names, d)
-                        : props.RemoveCIDFiles(args[1], "0", names, d));
+                        ? props.RemoveCMapFiles(args[1], password, names, d)
+                        : props.RemoveCIDFiles(args[1], password, names, d));
                 printDialog(d);
                 break;
             }
+            case "formatdisk":
+                print("result", props.FormatDisk(args[1], password));
+                break;
             case "sample":
                 print("result", props.PrintSample(args[1], args[2], 1, 612, 792));
                 break;

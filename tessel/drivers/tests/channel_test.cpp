@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakeprinter.h"
@@ -138,24 +139,133 @@ TEST(ChannelTest, ReopenAnnouncesTheJobAgain) {
   EXPECT_EQ(c[2], kInit + kHandler);
 }
 
+// A printer that answers a line with the given words and closes.
+FakePrinter::Rule saysAndCloses(const std::string& line, const std::string& said) {
+  return [line, said](const std::string& got, bool& close) {
+    close = got.find(line) != std::string::npos;
+    return close ? said : std::string();
+  };
+}
+
+// Writes 64 KiB blocks, far more than the socket buffers hold, until a
+// write fails; that error (code 0 when none did).
+BasicDataStream::error writeUntilFailure(TCPIPPrinter& p, int blocks = 200) {
+  std::string chunk(65536, 'x');
+  try {
+    for (int i = 0; i < blocks; ++i)
+      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
+  } catch (const BasicDataStream::error& e) {
+    return e;
+  }
+  return BasicDataStream::error{0, tessel::string("")};
+}
+
 TEST(ChannelTest, PeerClosingEndsTheAnswerAndFailsLaterWrites) {
   clearCache();
-  FakePrinter printer("127.0.0.26", [](const std::string& got, bool& close) {
-    close = got.find("stop\n") != std::string::npos;
-    return close ? std::string("partial") : std::string();
-  });
+  FakePrinter printer("127.0.0.26", saysAndCloses("stop\n", "partial"));
   TCPIPPrinter p("127.0.0.26", printer.port(), 5);
   tessel::writeText(p, "stop\n");
   EXPECT_EQ(readAll(p), "partial");  // no marker: the closed connection ends it
-  std::string chunk(65536, 'x');
-  int code = 0;
-  try {
-    for (int i = 0; i < 200; ++i)
-      p.write(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned>(chunk.size()));
-  } catch (const BasicDataStream::error& e) {
-    code = e.code;
+  EXPECT_EQ(writeUntilFailure(p).code, 5);
+}
+
+// The real network with the silence time-outs cut to one second.
+class ImpatientNetwork : public PrinterNetwork {
+ public:
+  ssize_t sendBytes(int fd, const void* data, size_t length, int) override {
+    return PrinterNetwork::sendBytes(fd, data, length, 1);
   }
-  EXPECT_EQ(code, 5);
+  ssize_t receiveBytes(int fd, void* data, size_t length, int) override {
+    return PrinterNetwork::receiveBytes(fd, data, length, 1);
+  }
+};
+
+// A printer that accepts connections and never reads: the kernel completes
+// the handshake, nobody takes the data.
+class DeafPrinter {
+ public:
+  explicit DeafPrinter(const char* address) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    ::inet_aton(address, &addr.sin_addr);
+    socklen_t len = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      throw std::runtime_error("deaf printer cannot listen");
+    port_ = ntohs(addr.sin_port);
+  }
+  ~DeafPrinter() { ::close(fd_); }
+  int port() const { return port_; }
+  int listener() const { return fd_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(ChannelTest, APrinterThatStopsReadingFailsTheWrite) {
+  DeafPrinter deaf("127.0.0.28");
+  ImpatientNetwork net;
+  TCPIPPrinter p(0, "127.0.0.28", deaf.port(), 1, net);
+  auto start = std::chrono::steady_clock::now();
+  BasicDataStream::error e = writeUntilFailure(p, 4096);  // 256 MiB
+  EXPECT_EQ(e.code, 5);
+  EXPECT_STREQ(e.text.c_str(), "timed out writing to the printer socket");
+  EXPECT_TRUE(tessel::isStalledWrite(e));
+  EXPECT_TRUE(p.writeStalled());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  // Ending the job does not wait for the stuck printer's answer.
+  p.reopen();
+  EXPECT_EQ(p.endedJobAnswer(), "");
+}
+
+TEST(ChannelTest, APrinterThatEndedItsSideEndsTheWriteAtOnce) {
+  // The printer says why it stopped, ends its side and reads no more, but
+  // keeps the connection: the writes behind full buffers would never be read.
+  DeafPrinter deaf("127.0.0.32");
+  std::thread printer([&] {
+    int fd = ::accept(deaf.listener(), nullptr, nullptr);
+    ::send(fd, "Error: /VMerror", 15, MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::close(fd);
+  });
+  ImpatientNetwork net;  // a stall would end the write after one second
+  TCPIPPrinter p(0, "127.0.0.32", deaf.port(), 1, net);
+  BasicDataStream::error e = writeUntilFailure(p, 4096);
+  EXPECT_EQ(e.code, 5);
+  EXPECT_FALSE(p.writeStalled());
+  EXPECT_EQ(p.endJob(), "Error: /VMerror");
+  printer.join();
+}
+
+TEST(ChannelTest, ReopenReadsTheEndedJobsAnswer) {
+  clearCache();
+  // A printer that runs a job once its input ends, as a network port does,
+  // then answers and closes.
+  FakePrinter printer(
+      "127.0.0.29", [](const std::string&, bool&) { return std::string(); }, false,
+      [](const std::string& got) { return got.find("job\n") != std::string::npos ? "ran" : ""; });
+  TCPIPPrinter p("127.0.0.29", printer.port(), 5);
+  tessel::writeText(p, "job\n");
+  p.reopen();
+  EXPECT_EQ(p.endedJobAnswer(), "ran");
+  EXPECT_EQ(p.endJob(), "");  // the new job: nothing sent, nothing said
+  ASSERT_TRUE(printer.waitFor(3));
+  EXPECT_EQ(printer.connections()[1], kInit + kHandler + "job\n");
+}
+
+TEST(ChannelTest, WhatThePrinterSaidIsReadAfterAFailedWrite) {
+  clearCache();
+  // The printer stops at the first line, says why and closes; the rest of
+  // a large job meets the closed connection.
+  FakePrinter printer("127.0.0.31", saysAndCloses("refused\n", "Error: /invalidaccess in /startjob"));
+  TCPIPPrinter p("127.0.0.31", printer.port(), 5);
+  tessel::writeText(p, "refused\n");
+  EXPECT_EQ(writeUntilFailure(p, 2000).code, 5);
+  EXPECT_FALSE(p.writeStalled());
+  EXPECT_EQ(p.endJob(), "Error: /invalidaccess in /startjob");
 }
 
 // A network whose calls the test scripts.
@@ -183,10 +293,11 @@ class ScriptedNetwork : public PrinterNetwork {
     errno = connectErrno;
     return -1;
   }
-  ssize_t sendBytes(int, const void* data, size_t length) override {
+  ssize_t sendBytes(int, const void* data, size_t length, int) override {
     sent.append(static_cast<const char*>(data), length);
     return static_cast<ssize_t>(length);
   }
+  void shutdownSending(int) override {}
   ssize_t receiveBytes(int, void* data, size_t length, int timeout) override {
     timeouts.push_back(timeout);
     clock += readTime;

@@ -26,10 +26,14 @@ class FakePrinter {
   // to answer now (may be empty). Setting close ends the connection.
   using Rule = std::function<std::string(const std::string& received, bool& close)>;
 
+  // Called when a connection's input has ended (the client ended the job)
+  // with everything it sent; returns the last answer before the close.
+  using EndRule = std::function<std::string(const std::string& received)>;
+
   static constexpr const char* kProbe = "<04> cvn {(sane!) print flush} def\n\004 flush";
 
-  FakePrinter(const char* address, Rule rule, bool ctrlD = false)
-      : address_(address), rule_(std::move(rule)), ctrlD_(ctrlD) {
+  FakePrinter(const char* address, Rule rule, bool ctrlD = false, EndRule atEnd = nullptr)
+      : address_(address), rule_(std::move(rule)), ctrlD_(ctrlD), atEnd_(std::move(atEnd)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -87,6 +91,10 @@ class FakePrinter {
       char buf[65536];
       while (!close) {
         ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n == 0 && atEnd_) {
+          std::string answer = atEnd_(received);
+          ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+        }
         if (n <= 0) break;
         received.append(buf, static_cast<size_t>(n));
         if (!answeredProbe && received.find(kProbe) != std::string::npos) {
@@ -107,6 +115,7 @@ class FakePrinter {
   std::string address_;
   Rule rule_;
   bool ctrlD_;
+  EndRule atEnd_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

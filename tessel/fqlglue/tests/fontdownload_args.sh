@@ -23,5 +23,24 @@ check $? "the file is named in the message"
 ! grep -q "Contacting" "$work/out"
 check $? "no printer is contacted"
 
+# Operands refused before any printer is contacted, with status 2: one
+# PostScript name for several fonts, a CMap that is neither a file nor on
+# the CMap path.
+ttf=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+refused() {
+  "$java" -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
+    FontDownload "$@" > "$work/out" 2> "$work/err"
+  local status=$?
+  check $(( status == 2 ? 0 : 1 )) "exit status 2 for $* (got $status)"
+  ! grep -q "Contacting" "$work/out"
+  check $? "no printer is contacted for $*"
+}
+refused --psname KitOne 127.0.0.254 "$ttf" "$ttf"
+grep -qxF "FontDownload: --psname names one font; 2 fonts were given" "$work/err"
+check $? "the refused --psname says why"
+refused --cid NoSuch-H --cmap-path "$work" 127.0.0.254 "$ttf"
+grep -qxF "FontDownload: CMap NoSuch-H not found on the CMap path $work" "$work/err"
+check $? "the missing CMap is named"
+
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

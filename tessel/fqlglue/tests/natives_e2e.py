@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The natives of libtessel through a real JVM (java -Xcheck:jni, any JNI
 warning fails the test): downloads and queries against the Ghostscript test
-printer, once as it emulates a printer with disks ("%*%" patterns, the
-connection closed after an error) and once as plain Ghostscript on a network
-port, and the failure paths against a scripted printer on loopback."""
+printer as it emulates a printer with disks ("%*%" patterns, the connection
+closed after an error), as plain Ghostscript on a network port, as a
+printer that ends its jobs with Ctrl-D and as Ghostscript's job server; the
+command-line front end against it; and the failure paths against a
+scripted printer on loopback."""
+import glob
 import os
 import re
 import shutil
@@ -11,6 +14,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -45,6 +49,24 @@ def check(*args, password="0", timeout=300):
     return out
 
 
+def front_end(*args, timeout=120):
+    """FontDownload on the JVM: its exit status and what it printed."""
+    run = subprocess.run([JAVA, "-Xcheck:jni", "-Djava.library.path=" + LIBDIR, "-cp", JARS,
+                          "FontDownload", "--tables", TABLES, *args],
+                         capture_output=True, text=True, timeout=timeout,
+                         env=dict(os.environ, TMP=TMPDIR))
+    return run.returncode, run.stdout, run.stderr
+
+
+def broken_pfa(name):
+    """A Type 1 font file whose program fails on the printer."""
+    target = os.path.join(SCRATCH, name + ".pfa")
+    with open(target, "w") as f:
+        f.write("%!PS-AdobeFont-1.0: " + name + " 001\n/FontName /" + name + " def\n"
+                "kit-undefined-operator\n" + "% padding\n" * 200)
+    return target
+
+
 def job(address, program):
     """One job on the printer; its whole answer."""
     with socket.create_connection((address, 9100), timeout=60) as s:
@@ -55,7 +77,7 @@ def job(address, program):
             data = s.recv(65536)
             if not data:
                 return answer.decode("latin-1")
-            answer += data
+            answer += data.replace(b"\x04", b"")
 
 
 def renamed_pfa(source, name):
@@ -65,18 +87,20 @@ def renamed_pfa(source, name):
     return target
 
 
-class OnGhostscript(unittest.TestCase):
-    PLAIN = False
+class WithPrinter(unittest.TestCase):
+    """A Ghostscript test printer of the kind KIND for the whole class."""
+    KIND = []
 
     @classmethod
     def setUpClass(cls):
+        name = "-".join(k.strip("-") for k in cls.KIND) or "gs"
         cls.listener = subprocess.Popen(
             [sys.executable, os.path.join(SOURCE, "tools", "gsprinter", "gsprinter.py"),
-             "--sandbox", os.path.join(SCRATCH, "plain" if cls.PLAIN else "gs")]
-            + (["--plain"] if cls.PLAIN else []), stdout=subprocess.PIPE)
+             "--sandbox", os.path.join(SCRATCH, name)] + cls.KIND, stdout=subprocess.PIPE)
         ready = cls.listener.stdout.readline().decode().split()
         assert ready and ready[0] == "ready", "printer listener did not start"
         cls.address = ready[1]
+        cls.sandbox = os.path.join(SCRATCH, name)
 
     @classmethod
     def tearDownClass(cls):
@@ -84,6 +108,7 @@ class OnGhostscript(unittest.TestCase):
         cls.listener.wait(timeout=10)
         cls.listener.stdout.close()
 
+class OnGhostscript(WithPrinter):
     def tearDown(self):
         self.assertEqual(os.listdir(TMPDIR), [], "a temporary file was left behind")
 
@@ -141,6 +166,10 @@ class OnGhostscript(unittest.TestCase):
         alone = os.path.join(SCRATCH, "vertical")
         os.makedirs(alone, exist_ok=True)
         shutil.copy(CMAPS + "/Adobe-Japan1/RKSJ-V", alone)
+        out = check("download", self.address, "0", "",
+                    ipag + ",0,conv=2,cmap=" + os.path.join(alone, "RKSJ-V"))
+        self.assertEqual(out["dialog"][3], "CMap error: used CMap not found: RKSJ-H in %s, line 0."
+                         % os.path.join(alone, "RKSJ-V"))
         out = check("download", self.address, "0", CMAPS + "/Adobe-Japan1",
                     ipag + ",0,conv=2,cmap=" + os.path.join(alone, "RKSJ-V"))
         self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["0"]))
@@ -170,11 +199,26 @@ class OnGhostscript(unittest.TestCase):
                                    b"FontDirectory /KitRefused-Sans known ==")
         self.assertEqual(answer.split(), ["false", "false"])
         # The removal's startjob is refused too: its answer ends at once,
-        # without the properties, and so the native fails with 7.
+        # without the properties, and so the native fails with 7, showing
+        # the printer's reason.
         out = check("removefonts", self.address, "9:Courier", password="(wrong)", timeout=40)
         self.assertEqual(out["result"], ["-7"])
-        self.assertEqual(out["dialog"], ["Contacting the printer...", "Removing font from memory: Courier",
-                                         "Reading the printer's fonts..."])
+        self.assertEqual(out["dialog"][:3], ["Contacting the printer...", "Removing font from memory: Courier",
+                                             "Reading the printer's fonts..."])
+        self.assertRegex(out["dialog"][3], r"^Error: /invalidaccess in /startjob\|")
+        self.assertEqual(len(out["dialog"]), 4)
+
+    def test_disk_font_only_when_its_job_ran_to_its_end(self):
+        pfa = renamed_pfa(os.path.join(URW, "NimbusRoman-Italic.t1"), "KitDisk-Italic")
+        stored = os.path.join(self.sandbox, "fonts", "KitDisk-Italic")
+        out = check("download", self.address, "1", "", pfa + ",1,dest=2", password="(wrong)")
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["1"]))
+        self.assertRegex(out["dialog"][2], r"^Error: /invalidaccess in /startjob\|")
+        self.assertFalse(os.path.exists(stored))
+        out = check("download", self.address, "1", "", pfa + ",1,dest=2")
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["0"]))
+        self.assertEqual(len(out["dialog"]), 2)
+        self.assertTrue(os.path.exists(stored))
 
     def test_natives_called_from_the_dialog(self):
         pfa = renamed_pfa(os.path.join(URW, "NimbusSans-BoldItalic.t1"), "KitCalling-BoldItalic")
@@ -254,8 +298,91 @@ class OnNoPrinter(unittest.TestCase):
                             for n in natives))
 
 
-class OnPlainGhostscript(OnGhostscript):
-    PLAIN = True
+class OnPlainGhostscript(WithPrinter):
+    """Plain gs on a port: startjob is false, so no permanent download can
+    be made there; each item, small or large, fails with the printer's text,
+    and the next one is still tried."""
+    KIND = ["--plain"]
+
+    def test_each_item_fails_with_the_printer_text(self):
+        ipag = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"  # far more than the socket buffers hold
+        pfa = renamed_pfa(os.path.join(URW, "NimbusSans-Regular.t1"), "KitPlain-Sans")
+        out = check("download", self.address, "0", "", DEJAVU + ",0", ipag + ",0", pfa + ",1")
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["3"]))
+        failures = [line for line in out["dialog"] if line.startswith("Error")]
+        self.assertEqual(len(failures), 3, out["dialog"])
+        for text in failures:
+            self.assertRegex(text, r"^Error: /invalidaccess in /startjob\|")
+        self.assertIn("(item 3 of 3)", out["dialog"][-3])
+
+    def test_removals_show_the_printer_reason(self):
+        for command, args in (("removefonts", ["9:Courier", "9:Helvetica"]), ("removecmaps", ["Kit-H"]),
+                              ("removecids", ["KitCID"])):
+            out = check(command, self.address, *args, timeout=40)
+            self.assertEqual(out["result"], ["-7"], command)
+            self.assertRegex(out["dialog"][-1], r"^Error: /invalidaccess in /startjob\|", command)
+        result = check("formatdisk", self.address, timeout=40)["result"][0]
+        self.assertRegex(result, r"^-7\|Error: /invalidaccess in /startjob\|")
+
+    def test_query(self):
+        out = check("query", self.address)
+        self.assertTrue(out["result"][0].startswith("+("))
+        self.assertTrue(out["result"][-1].endswith("###"))
+
+
+class EndsJobsItsOwnWay:
+    """A printer whose jobs end at their end (Ctrl-D, Ghostscript's job
+    server), not at our error handler: an item's PostScript error comes back
+    with the printer's text at once, and the next item is sent."""
+
+    def test_an_item_error_and_the_next_item(self):
+        broken = broken_pfa("KitBroken")
+        started = time.monotonic()
+        out = check("download", self.address, "0", "", broken + ",1", DEJAVU + ",0,psname=KitAfter-Sans",
+                    timeout=50)
+        self.assertLess(time.monotonic() - started, 30)
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["1"]))
+        self.assertEqual(out["dialog"][1], "Downloading the Type 1 font KitBroken.pfa (item 1 of 2) "
+                                           "and downloading it.")
+        self.assertRegex(out["dialog"][2], r"^Error: /undefined in kit-undefined-operator\|")
+        self.assertEqual(out["dialog"][3:], ["<keepOpen>", "Converting DejaVuSans.ttf to Type 42 "
+                                                           "(item 2 of 2) and downloading it."])
+
+
+class OnCtrlDPrinter(WithPrinter, EndsJobsItsOwnWay):
+    KIND = ["--ctrl-d"]
+
+    def test_refused_password_and_a_permanent_download(self):
+        out = check("download", self.address, "0", "", DEJAVU + ",0,psname=KitCtrlD-Sans",
+                    password="(wrong)", timeout=50)
+        self.assertEqual(out["keepOpen"], ["1"])
+        self.assertRegex(out["dialog"][2], r"^Error: /invalidaccess in /startjob\|")
+        out = check("download", self.address, "0", "", DEJAVU + ",0,psname=KitCtrlD-Sans", timeout=50)
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["0"]))
+        self.assertIn("42", job(self.address, b"/KitCtrlD-Sans findfont /FontType get =="))
+
+
+class OnGhostscriptJobServer(WithPrinter, EndsJobsItsOwnWay):
+    KIND = ["--gs-jobserver"]
+
+
+class FrontEnd(WithPrinter):
+    """FontDownload's exit status and its operands, against the printer."""
+
+    def test_a_failed_item_fails_the_run_and_prints_no_sample(self):
+        code, out, _ = front_end("--password", "(wrong)", "--sample", "DejaVuSans", self.address, DEJAVU)
+        self.assertEqual(code, 1, out)
+        self.assertIn("Sample page: not printed, the download failed", out)
+        self.assertEqual(glob.glob(os.path.join(self.sandbox, "jobs", "*", "page-*")), [])
+
+    def test_cid_with_a_cmap_name_from_the_cmap_path(self):
+        ipag = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+        code, out, err = front_end("--cid", "RKSJ-H", "--cmap-path", CMAPS + "/Adobe-Japan1",
+                                   self.address, ipag)
+        self.assertEqual(code, 0, out + err)
+        self.assertEqual(out.splitlines()[-1], "Download: +")
+        answer = job(self.address, b"/IPAGothic /CIDFont findresource /CIDFontName get ==")
+        self.assertEqual(answer.split(), ["/IPAGothic"])
 
 
 class OnScriptedPrinter(unittest.TestCase):
@@ -276,6 +403,16 @@ class OnScriptedPrinter(unittest.TestCase):
         finally:
             printer.stop()
 
+    def test_a_printer_that_hangs_up_without_a_word(self):
+        printer = ScriptedPrinter(hang_up=True)
+        try:
+            pfa = renamed_pfa(os.path.join(URW, "P052-Italic.t1"), "KitHangUp-Italic")
+            out = check("download", printer.address, "0", "", pfa + ",1", pfa + ",1")
+        finally:
+            printer.stop()
+        self.assertEqual((out["result"], out["keepOpen"]), (["+"], ["2"]))
+        self.assertEqual(out["dialog"].count("The printer closed the connection without an answer."), 2)
+
     def test_printer_gone_during_the_third_item(self):
         printer = ScriptedPrinter(close_after_startjobs=3)
         try:
@@ -290,9 +427,10 @@ class OnScriptedPrinter(unittest.TestCase):
                 f.write(("% padding " + "x" * 100 + "\n") * 200000)
             fonts[2] = big + ",1"
             out = check("download", printer.address, "0", "", *fonts)
-            # Whether the write of the item or the read of its answer meets
-            # the closed connection first is the network's choice.
-            self.assertIn(out["result"], [["-5"], ["-7"]])
+            # Item 3 fails as the printer closes; item 4 cannot connect.
+            self.assertEqual(out["result"], ["-3"])
+            self.assertEqual(out["dialog"][-2:], ["The printer closed the connection without an answer.",
+                                                  "<keepOpen>"])
             self.assertNotIn("(item 4 of 4)", " ".join(out["dialog"]))
         finally:
             printer.stop()

@@ -1,10 +1,13 @@
 """A scripted PostScript printer on 127.0.0.N:9100 for the natives' tests:
 it answers the Ctrl-D probe as a printer without Ctrl-D, prints back the
 tokens the download asks for after each item, ends a properties query with
-"###", records every connection, and can close a connection once it has
-seen a given number of startjob prefixes (a printer that goes away). A
-silent one answers only the probe; an endless one answers a query with
-property lines that never end, until the client closes."""
+"###", records every connection, and can go away (close the connection and
+stop listening) once it has seen a given number of startjob prefixes. A
+silent one answers only the probe and keeps a connection open after the
+client's end of the job; an endless one answers a query with property lines
+that never end, until the client closes; a hanging-up one closes each
+connection at its first startjob without a word."""
+import time
 import re
 import socket
 import threading
@@ -28,10 +31,12 @@ def claim_address(first=2, last=250):
 
 
 class ScriptedPrinter:
-    def __init__(self, close_after_startjobs=None, silent=False, endless=False):
+    def __init__(self, close_after_startjobs=None, silent=False, endless=False, hang_up=False):
         self.close_after = close_after_startjobs
         self.silent = silent
         self.endless = endless
+        self.hang_up = hang_up
+        self.startjobs = 0
         self.connections = []
         self.lock = threading.Lock()
         self.server, self.address = claim_address()
@@ -55,8 +60,13 @@ class ScriptedPrinter:
             while True:
                 data = conn.recv(65536)
                 if not data:
+                    if self.silent:
+                        time.sleep(10)  # nothing to say, even after the end of the job
                     break
+                self.startjobs += data.count(b"startjob")
                 received += data
+                if self.hang_up and b"startjob" in received:
+                    break
                 reply = b""
                 if PROBE in data:
                     reply += b"sane!"
@@ -75,7 +85,8 @@ class ScriptedPrinter:
                     reply += b"(4711)\n[\n]\n[\n]\n[\n]\n###"
                 if reply:
                     conn.sendall(reply)
-                if self.close_after and received.count(b"startjob") >= self.close_after:
+                if self.close_after and self.startjobs >= self.close_after:
+                    self.server.close()  # gone: later connections are refused
                     break
         except OSError:
             pass
