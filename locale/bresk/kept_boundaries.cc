@@ -22,7 +22,7 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr size_t kWindows = 16;     // windows a thread keeps, for as many texts or places
+constexpr size_t kWindows = 32;     // windows a thread keeps, for as many texts or places
 constexpr size_t kUnitSpan = 256;   // a start further behind moves to the last unit end
 constexpr size_t kSpan = 4096;      // ... or, past this, to a certified boundary
 constexpr size_t kBack = 1024;      // that far behind the position
