@@ -1,6 +1,6 @@
-// The word breaker starts at the last run of class-0 bytes before the
-// position instead of the text's first byte, or at the last boundary it
-// kept of that run. These tests hold its answers against the scan from the
+// The word breaker starts at a place near the position that every scan
+// passes, or at the last boundary it kept from there, instead of the
+// text's first byte. These tests hold its answers against the scan from the
 // first byte (the breaker as it was), on real Thai text with the real
 // dictionary, on the same text as one run without separators, on texts and
 // dictionaries made to sit on the edges of those rules, and on texts and

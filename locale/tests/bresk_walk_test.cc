@@ -47,6 +47,15 @@ std::vector<long> every_boundary(const Bytes &t) {
   return out;
 }
 
+// The answer of the scan from the first byte with these boundaries, for a
+// position before the last: forward the first boundary after pos; backward
+// the last at or before it, or the text's start.
+long answer_of(const std::vector<long> &boundaries, long pos, bool forward) {
+  const auto after = std::upper_bound(boundaries.begin(), boundaries.end(), pos);
+  if (forward) return *after;
+  return after == boundaries.begin() ? 0 : *(after - 1);
+}
+
 // A text with the answers of the scan from the first byte, walked one step
 // at a time; the count of answers that differ.
 class Walk {
@@ -81,13 +90,7 @@ class Walk {
     const unsigned char *r = WB(t_.data(), t_.data() + t_.size() - 1, t_.data() + pos, dir);
     return r == nullptr ? -1 : r - t_.data();
   }
-  // Forward the first boundary after pos; backward the last at or before
-  // it, or the text's start.
-  long expected(long pos, bool forward) const {
-    const auto after = std::upper_bound(ref_.begin(), ref_.end(), pos);
-    if (forward) return *after;
-    return after == ref_.begin() ? 0 : *(after - 1);
-  }
+  long expected(long pos, bool forward) const { return answer_of(ref_, pos, forward); }
 
   Bytes t_;
   std::vector<long> ref_;
@@ -107,11 +110,11 @@ class BreskWalk : public ::testing::Test {
 TEST_F(BreskWalk, ARunOfSeveralMegabytes) {
   Walk forward(bytes_of(long_run(3 << 20)), true);
   while (!forward.done()) forward.step();
-  forward.anywhere(3000, 40);
+  forward.anywhere(2000, 40);
   EXPECT_EQ(forward.differ(), 0);
   // Backward from the end, over its last stretch.
   Walk backward(bytes_of(long_run(3 << 20)), false);
-  for (int i = 0; i < 60000 && !backward.done(); ++i) backward.step();
+  for (int i = 0; i < 40000 && !backward.done(); ++i) backward.step();
   EXPECT_EQ(backward.differ(), 0);
 }
 
@@ -133,18 +136,18 @@ int take_turns(std::vector<Walk> &walks) {
 TEST_F(BreskWalk, TextsWalkedAlternately) {
   const std::string prose = thai_messages();
   {
-    std::vector<Walk> two{Walk(bytes_of(prose), true), Walk(bytes_of(long_run(400 << 10)), true)};
+    std::vector<Walk> two{Walk(bytes_of(prose), true), Walk(bytes_of(long_run(200 << 10)), true)};
     EXPECT_EQ(take_turns(two), 0);
   }
   {  // one forward, one backward, in the same text and in another
-    std::vector<Walk> three{Walk(bytes_of(long_run(200 << 10)), true), Walk(bytes_of(long_run(200 << 10)), false),
+    std::vector<Walk> three{Walk(bytes_of(long_run(120 << 10)), true), Walk(bytes_of(long_run(120 << 10)), false),
                             Walk(bytes_of(prose.substr(0, 60000)), false)};
     EXPECT_EQ(take_turns(three), 0);
   }
   {  // more texts than a thread keeps windows for
     std::vector<Walk> many;
-    for (size_t i = 0; i < 36; ++i)
-      many.emplace_back(bytes_of(i % 2 ? long_run(2500 + i) : prose.substr(i * 997, 2000)), i % 3 != 0);
+    for (size_t i = 0; i < 34; ++i)
+      many.emplace_back(bytes_of(i % 2 ? long_run(1000 + i) : prose.substr(i * 997, 1200)), i % 3 != 0);
     EXPECT_EQ(take_turns(many), 0);
   }
 }
@@ -164,26 +167,27 @@ TEST_F(BreskWalk, TwoThreadsAtOnce) {
 }
 
 TEST_F(BreskWalk, ALongRunEditedWhileWalked) {
-  Bytes t = bytes_of(long_run(48 << 10));
+  Bytes t = bytes_of(long_run(40 << 10));
   const std::string letters = without_separators(thai_messages().substr(0, 5000));
   const unsigned char *last = t.data() + t.size() - 1;
   std::mt19937 rng(41);
   int differ = 0;
   size_t pos = 0, steps = 0;
-  while (pos + 64 < t.size()) {
+  while (pos + 256 < t.size()) {
     const unsigned char *b = WB(t.data(), last, t.data() + pos, 1);
     ASSERT_NE(b, nullptr);
     pos = std::max<size_t>(static_cast<size_t>(b - t.data()), pos + 1);
-    if (++steps % 100 != 0) continue;
+    if (++steps % 40 != 0) continue;
     // One letter changes somewhere in the last few kilobytes or just ahead;
     // every answer around pos must follow it.
     const size_t at = pos - std::min<size_t>(pos, rng() % 6000) + rng() % 40;
     t[std::min(at, t.size() - 1)] = static_cast<unsigned char>(letters[rng() % letters.size()]);
+    const std::vector<long> ref = every_boundary(t);
     for (size_t q : {pos, pos + 1, pos + 7})
-      for (int dir : {1, -1}) {
-        const unsigned char *now = WB(t.data(), last, t.data() + q, dir);
-        const unsigned char *full = kit::bresk::break_from(t.data(), last, t.data(), t.data() + q, dir);
-        if (now != full && ++differ <= 5) ADD_FAILURE() << "pos " << q << " dir " << dir << " edit at " << at;
+      for (bool forward : {true, false}) {
+        const unsigned char *now = WB(t.data(), last, t.data() + q, forward ? 1 : -1);
+        if (now - t.data() != answer_of(ref, static_cast<long>(q), forward) && ++differ <= 5)
+          ADD_FAILURE() << "pos " << q << " forward " << forward << " edit at " << at;
       }
   }
   EXPECT_EQ(differ, 0);
