@@ -26,7 +26,8 @@ constexpr size_t kWindows = 32;     // windows a thread keeps, for as many texts
 constexpr size_t kUnitSpan = 256;   // a start further behind moves to the last unit end
 constexpr size_t kSpan = 4096;      // ... or, past this, to a certified boundary
 constexpr size_t kBack = 1024;      // that far behind the position
-constexpr size_t kRetry = 1024;     // after a cut that proved nothing, the next one this far on
+constexpr size_t kRetry = 1024;     // after a cut that proved nothing, the next one this far on,
+constexpr size_t kMaxRetry = 1 << 20;  // twice as far after each further one
 constexpr size_t kReach = 4096;     // a window scans on this far past its last boundary
 constexpr size_t kFresh = 2048;     // a new window starts at most about this far behind
 constexpr int kFreshCuts = 4;       // certifications tried for a new window
@@ -49,6 +50,7 @@ struct Window {
   std::vector<Kept> stops;   // stops[0] is the start; at and read_to ascending
   size_t last_unit = 0;      // the last stop after the start that ends a unit, 0 for none
   size_t certify_after = 0;  // no cut is tried before this offset
+  size_t retry = kRetry;
   unsigned long used = 0;
 };
 
@@ -114,6 +116,7 @@ Window &fresh(Pool &pool, const Byte *text, const Byte *last, size_t at) {
   w.stops.assign(1, {s.at, s.read_to, false});
   w.last_unit = 0;
   w.certify_after = 0;
+  w.retry = kRetry;
   return w;
 }
 
@@ -184,10 +187,14 @@ void move_start_if_far(Window &w, size_t at) {
                                     [](const Kept &s, size_t a) { return s.at < a; });
     if (k != w.stops.end() && k->at == y && read_to < w.dep + w.bytes.size()) {
       move_start(w, static_cast<size_t>(k - w.stops.begin()), cut, read_to);
+      w.retry = kRetry;
       return;
     }
   }
-  w.certify_after = at + kRetry;
+  // Text whose words never fall back into step (one pattern repeated, cut
+  // into words in two ways) proves nothing anywhere: try ever more rarely.
+  w.certify_after = at + w.retry;
+  w.retry = std::min(2 * w.retry, kMaxRetry);
 }
 
 }  // namespace
