@@ -12,12 +12,14 @@
 // ratio and bresk's time per kilobyte (flat when its cost grows linearly),
 // and the set-up of each side in a column of its own: bresk's open, which
 // maps and checks the dictionary, and libthai's th_brk_new, which loads its
-// trie. The last benchmark walks two texts one boundary of each in turn
-// against walking them one after the other.
+// trie. The last two walk two texts one boundary of each in turn against
+// walking them one after the other, and in two threads at once against one
+// thread alone.
 #include <benchmark/benchmark.h>
 #include <thai/thbrk.h>
 
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -212,5 +214,35 @@ BENCHMARK(BM_TwoTextsAlternately)
     ->Args({1, 32 << 10})
     ->Args({1, 1 << 20})
     ->Unit(benchmark::kMillisecond);
+
+// Two threads, each walking a run of range(0) bytes of its own at the same
+// time: the mean of their walks against one walk of one of the texts alone.
+void BM_TwoThreadsAtOnce(benchmark::State &state) {
+  const size_t size = static_cast<size_t>(state.range(0));
+  const std::string a = one_run(size), b = one_run(size, 40009);
+  Sides sides;
+  if (!sides.open(state)) return;
+  clock_type::duration alone{}, together{};
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    benchmark::DoNotOptimize(walk(sides.h, a));
+    alone += clock_type::now() - t0;
+    clock_type::duration each[2]{};
+    auto timed = [&](int i, const std::string &text) {
+      const auto start = clock_type::now();
+      benchmark::DoNotOptimize(walk(sides.h, text));
+      each[i] = clock_type::now() - start;
+    };
+    std::thread x(timed, 0, std::cref(a)), y(timed, 1, std::cref(b));
+    x.join();
+    y.join();
+    together += (each[0] + each[1]) / 2;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["alone_ms"] = seconds(alone) / n * 1e3;
+  state.counters["each_of_two_threads_ms"] = seconds(together) / n * 1e3;
+  state.counters["two_threads_over_alone"] = seconds(together) / seconds(alone);
+}
+BENCHMARK(BM_TwoThreadsAtOnce)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace {
 using Byte = unsigned char;
 
 constexpr size_t kWindows = 32;     // windows a thread keeps, for as many texts or places
+constexpr size_t kPerText = 4;      // of them for one text
 constexpr size_t kUnitSpan = 256;   // a start further behind moves to the last unit end
 constexpr size_t kSpan = 4096;      // ... or, past this, to a certified boundary
 constexpr size_t kBack = 1024;      // that far behind the position
@@ -56,6 +57,7 @@ struct Window {
 
 struct Pool {
   std::array<Window, kWindows> windows;
+  Window *recent = nullptr;
   std::vector<Stop> found;
   unsigned long clock = 0;
 };
@@ -65,12 +67,22 @@ Pool &this_thread_pool() {
   return pool;
 }
 
-// The window of this text that starts nearest before at and reaches it.
+bool same_text(const Window &w, const Byte *text, const Byte *last, unsigned generation) {
+  return w.text == text && w.last == last && w.generation == generation && !w.stops.empty();
+}
+
+bool reaches(const Window &w, size_t at) { return w.stops.front().at <= at && at <= w.stops.back().at + kReach; }
+
+// The window of this text that starts nearest before at and reaches it;
+// the one used last first, as a caller walking one text keeps asking it.
 Window *find(Pool &pool, const Byte *text, const Byte *last, size_t at) {
+  const unsigned generation = Dictionary::generation();
+  if (pool.recent != nullptr && same_text(*pool.recent, text, last, generation) && reaches(*pool.recent, at) &&
+      at <= pool.recent->stops.back().at)
+    return pool.recent;
   Window *best = nullptr;
   for (Window &w : pool.windows)
-    if (w.text == text && w.last == last && w.generation == Dictionary::generation() && !w.stops.empty() &&
-        w.stops.front().at <= at && at <= w.stops.back().at + kReach &&
+    if (same_text(w, text, last, generation) && reaches(w, at) &&
         (best == nullptr || w.stops.front().at > best->stops.front().at))
       best = &w;
   return best;
@@ -103,9 +115,18 @@ void copy_to(Window &w, size_t read_to) {
   if (read_to + 1 > have) w.bytes.insert(w.bytes.end(), w.text + have, w.text + read_to + 1);
 }
 
+// A new window, in place of the one used longest ago (of this text's, when
+// it has kPerText already, so that walks of one text that start over and
+// over do not push out the others).
 Window &fresh(Pool &pool, const Byte *text, const Byte *last, size_t at) {
-  Window &w = *std::min_element(pool.windows.begin(), pool.windows.end(),
-                                [](const Window &a, const Window &b) { return a.used < b.used; });
+  const unsigned generation = Dictionary::generation();
+  size_t of_this_text = 0;
+  for (const Window &w : pool.windows) of_this_text += same_text(w, text, last, generation);
+  Window &w = *std::min_element(pool.windows.begin(), pool.windows.end(), [&](const Window &a, const Window &b) {
+    if (of_this_text >= kPerText && same_text(a, text, last, generation) != same_text(b, text, last, generation))
+      return same_text(a, text, last, generation);
+    return a.used < b.used;
+  });
   const Start s = start_near(text, last, at);
   w.text = text;
   w.last = last;
@@ -209,6 +230,7 @@ const Byte *break_kept(const Byte *text, const Byte *last, const Byte *pos, int 
     i = 0;
   }
   w->used = ++pool.clock;
+  pool.recent = w;
   const bool tail = i + 1 == w->stops.size();
   pool.found.clear();
   const Byte *result = break_from(text, last, text + w->stops[i].at, pos, dir, tail ? &pool.found : nullptr);
