@@ -12,7 +12,8 @@
 // ratio and bresk's time per kilobyte (flat when its cost grows linearly),
 // and the set-up of each side in a column of its own: bresk's open, which
 // maps and checks the dictionary, and libthai's th_brk_new, which loads its
-// trie. The last two walk two texts one boundary of each in turn against
+// trie. One benchmark walks the run backward, from its end. The last two
+// walk two texts one boundary of each in turn against
 // walking them one after the other, and in two threads at once against one
 // thread alone.
 #include <benchmark/benchmark.h>
@@ -76,6 +77,22 @@ struct Walker {
   }
 };
 
+// A caller walking a text backward: the start of the word before each
+// boundary found.
+size_t walk_backward(void *h, const std::string &text) {
+  size_t boundaries = 0;
+  for (size_t pos = text.size() - 1; pos > 0;) {
+    const long b = __m_strscanfor(h, text.data(), text.size(), pos, BRESK_BACKWARD, BRESK_WORD, BRESK_BOUNDARY);
+    if (b <= 0 || static_cast<size_t>(b) > pos) {
+      --pos;
+      continue;
+    }
+    ++boundaries;
+    pos = static_cast<size_t>(b) - 1;
+  }
+  return boundaries;
+}
+
 size_t walk(void *h, const std::string &text) {
   Walker w{&text};
   while (!w.done()) w.step(h);
@@ -137,7 +154,7 @@ int libthai_breaks(ThBrk *brk, const std::string &text, std::vector<int> &breaks
   return th_brk_find_breaks(brk, reinterpret_cast<const thchar_t *>(text.c_str()), breaks.data(), breaks.size());
 }
 
-void segment(benchmark::State &state, const std::string &text) {
+void segment(benchmark::State &state, const std::string &text, bool backward = false) {
   Sides sides;
   if (!sides.open(state)) return;
   std::vector<int> breaks;
@@ -146,7 +163,7 @@ void segment(benchmark::State &state, const std::string &text) {
   int libthai_boundaries = 0;
   for (auto _ : state) {
     const auto t0 = clock_type::now();
-    bresk_boundaries = walk(sides.h, text);
+    bresk_boundaries = backward ? walk_backward(sides.h, text) : walk(sides.h, text);
     const auto t1 = clock_type::now();
     libthai_boundaries = libthai_breaks(sides.brk, text, breaks);
     const auto t2 = clock_type::now();
@@ -175,6 +192,11 @@ BENCHMARK(BM_SegmentOneRunAgainstLibthai)
     ->Arg(1 << 20)
     ->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond);
+
+void BM_SegmentOneRunBackwardAgainstLibthai(benchmark::State &state) {
+  segment(state, one_run(static_cast<size_t>(state.range(0))), true);
+}
+BENCHMARK(BM_SegmentOneRunBackwardAgainstLibthai)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Two texts of range(1) bytes, prose (range(0) 0) or one run each (1), from
 // different places of the source: walked one boundary of each in turn,
