@@ -62,50 +62,46 @@ long longest_word(const Text &t, const Byte *ws, const Byte *we, bool final_cons
 }  // namespace
 
 namespace {
+
 bool run_end(const Text &t, const Byte *q) { return q > t.text && t.cls(q) != 0 && t.cls(q - 1) == 0; }
+
 }  // namespace
 
-const Byte *kit::bresk::resume_point(const Byte *text, const Byte *last, const Byte *pos) {
-  if (!kit::bresk::Dictionary::words_are_thai()) return text;
+namespace kit::bresk {
+
+const Byte *resume_point(const Byte *text, const Byte *last, const Byte *pos) {
+  if (!Dictionary::words_are_thai()) return text;
   const Text t{text, last};
   for (const Byte *q = pos > last ? last : pos; q > text; --q)
     if (run_end(t, q)) return q;
   return text;
 }
 
-const Byte *kit::bresk::next_run_end(const Byte *text, const Byte *last, const Byte *from, const Byte *to) {
-  if (!kit::bresk::Dictionary::words_are_thai()) return nullptr;
+bool ends_unit(const Byte *text, const Byte *last, const Byte *q) {
   const Text t{text, last};
-  for (const Byte *q = from; q <= to; ++q)
-    if (run_end(t, q)) return q;
-  return nullptr;
+  if (!Dictionary::words_are_thai() || q <= text || q > last || t.cls(q - 1) != 0) return false;
+  // The unit before q is a full stop, a run of white space or a run of other
+  // class-0 bytes; the byte at q does not continue it.
+  const Byte before = q[-1];
+  if (before == '.') return true;
+  if (white(before)) return !white(*q);
+  return t.cls(q) != 0 || *q == '.' || white(*q);
 }
 
-const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byte *start, const Byte *pos, int dir,
-                                   std::vector<Stop> *stops) {
-  const Text t{text, last};
-  const bool forward = dir >= 0;
-  const Byte *prev = start;  // the last boundary found
-  // Each new boundary is one more place to start from (also the one that
-  // gives the result); the decisions that led to it read no byte past
-  // read_to.
-  const Byte *read_to = start;
-  auto reads = [&](const Byte *q) { read_to = std::max(read_to, std::min(q, last)); };
-  auto note = [&](const Byte *b) {
-    reads(b + 2);
-    if (stops != nullptr) stops->push_back({b, read_to});
-  };
+void WordMachine::reads(const Byte *q) { read_to_ = std::max(read_to_, std::min(q, last_)); }
 
-  // The result once a new boundary b is known, or nullptr to go on.
-  auto decide = [&](const Byte *b) -> const Byte * {
-    if (forward) return b > pos ? b : nullptr;
-    return pos >= prev && pos < b ? prev : nullptr;
-  };
+bool WordMachine::open_word_to_end() const {
+  return state_ != 0 && ws_ != nullptr &&
+         find_static(ws_, static_cast<int>(last_ - ws_ + 1), 0, Dictionary::count()) != 0;
+}
 
-  int state = 0;
-  const Byte *ws = nullptr;
-  const Byte *p = start;
-  while (p <= last) {
+WordMachine::Outcome WordMachine::next(const Byte **at) {
+  const Text t{text_, last_};
+  const Byte *&p = p_;
+  const Byte *&ws = ws_;
+  int &state = state_;
+  ended_unit_ = false;
+  while (p <= last_) {
     reads(p + 2);  // the byte, the two after it and the one before
     const uint32_t c = t.cls(p);
     const Byte *we = nullptr;
@@ -119,15 +115,12 @@ const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byt
           } else if (*p != '.') {
             while (t.in(q) && t.cls(q) == 0 && *q != '.' && !white(*q)) ++q;
           }
-          if (q > last) {
-            if (forward) return q;
-            return prev <= pos ? prev : text;
-          }
-          note(q);
-          if (const Byte *r = decide(q)) return r;
-          prev = q;
+          *at = q;
+          if (q > last_) return kUnitToEnd;
+          reads(q + 2);
+          ended_unit_ = true;
           p = q;
-          continue;
+          return kBoundary;
         }
         if (c & kConsonant) {
           ws = p;
@@ -232,27 +225,49 @@ const Byte *kit::bresk::break_from(const Byte *text, const Byte *last, const Byt
     // A syllable [ws, we] has ended: its longest word gives the boundary.
     const long len = longest_word(t, ws, we, ended == 4);
     // The prefix widening, which reads no further than the text.
-    reads(ws + std::min<size_t>(kit::bresk::Dictionary::longest(), static_cast<size_t>(last - ws)));
+    reads(ws + std::min<size_t>(Dictionary::longest(), static_cast<size_t>(last_ - ws)));
     state = 0;
     if (len == 0) {
       p = ws + 1;
       continue;
     }
-    const Byte *b = ws + len;
-    note(b);
-    if (const Byte *r = decide(b)) return r;
-    prev = b;
-    p = b;
+    p = ws + len;
+    reads(p + 2);
+    *at = p;
+    return kBoundary;
   }
-  if (state != 0 && ws != nullptr) {
-    const int num = kit::bresk::Dictionary::count();
-    if (find_static(ws, static_cast<int>(last - ws + 1), 0, num) != 0) return forward ? last + 1 : prev;
-  }
-  return nullptr;
+  return kEnd;
 }
+
+const Byte *break_from(const Byte *text, const Byte *last, const Byte *start, const Byte *pos, int dir,
+                       std::vector<Stop> *stops) {
+  const bool forward = dir >= 0;
+  WordMachine machine(text, last, start);
+  const Byte *prev = start;  // the last boundary found
+  for (;;) {
+    const Byte *b = nullptr;
+    switch (machine.next(&b)) {
+      case WordMachine::kBoundary:
+        // Each new boundary is one more place to start from (also the one
+        // that gives the result).
+        if (stops != nullptr) stops->push_back({b, machine.read_to(), machine.ended_unit()});
+        if (forward ? b > pos : pos >= prev && pos < b) return forward ? b : prev;
+        prev = b;
+        continue;
+      case WordMachine::kUnitToEnd:
+        if (forward) return b;
+        return prev <= pos ? prev : text;
+      case WordMachine::kEnd:
+        if (machine.open_word_to_end()) return forward ? last + 1 : prev;
+        return nullptr;
+    }
+  }
+}
+
+}  // namespace kit::bresk
 
 extern "C" __attribute__((visibility("default"))) const Byte *WB(const Byte *text, const Byte *last, const Byte *pos,
                                                                int dir) {
   if (text == nullptr || last == nullptr || pos == nullptr || last - text < 2) return nullptr;
-  return kit::bresk::break_remembered(text, last, pos, dir);
+  return kit::bresk::break_kept(text, last, pos, dir);
 }

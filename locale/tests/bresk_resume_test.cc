@@ -1,6 +1,6 @@
-// The word breaker starts at the last run of class-0 bytes before the
-// position instead of the text's first byte, or at the last boundary it
-// kept of that run. These tests hold its answers against the scan from the
+// The word breaker starts at a place near the position that every scan
+// passes, or at the last boundary it kept from there, instead of the
+// text's first byte. These tests hold its answers against the scan from the
 // first byte (the breaker as it was), on real Thai text with the real
 // dictionary, on the same text as one run without separators, on texts and
 // dictionaries made to sit on the edges of those rules, and on texts and
@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
 #include "locale/bresk/wordbreak.h"
+#include "locale/tests/thai_messages.h"
 #include "locale/tests/thai_text.h"
 
 using kit::bresk::Dictionary;
@@ -53,11 +52,6 @@ int differences(const std::string &s, size_t from, size_t to, size_t step = 1) {
   return differ;
 }
 
-std::string thai_messages() {
-  std::ifstream in(KIT_THAI_MESSAGES, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(BreskResume, RealTextAgainstTheScanFromTheStart) {
   ASSERT_TRUE(Dictionary::acquire(std::string(KIT_STAGE_DIR) + "/usr/lib/locale/th_TH/LC_CTYPE/thaidic.dat"));
   EXPECT_TRUE(Dictionary::words_are_thai());
@@ -73,9 +67,7 @@ TEST(BreskResume, RealTextAgainstTheScanFromTheStart) {
 
 TEST(BreskResume, OneRunWithoutSeparators) {
   ASSERT_TRUE(Dictionary::acquire(std::string(KIT_STAGE_DIR) + "/usr/lib/locale/th_TH/LC_CTYPE/thaidic.dat"));
-  std::string run;
-  for (char c : thai_messages().substr(0, 16000))
-    if (static_cast<unsigned char>(c) >= 0x80 && _ThaiState[static_cast<unsigned char>(c)] != 0) run += c;
+  const std::string run = without_separators(thai_messages().substr(0, 16000));
   const Bytes t(run.begin(), run.end());
   // As a caller walks it, boundary after boundary, then anywhere.
   for (size_t pos = 0; pos < t.size();) {
