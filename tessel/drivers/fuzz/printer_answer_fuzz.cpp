@@ -23,7 +23,8 @@ class AnsweringNetwork : public PrinterNetwork {
   bool lookup(const char*, in_addr*) override { return false; }
   int openSocket() override { return 100; }
   int connectSocket(int, const sockaddr_in&) override { return 0; }
-  ssize_t sendBytes(int, const void*, size_t length) override { return static_cast<ssize_t>(length); }
+  ssize_t sendBytes(int, const void*, size_t length, int) override { return static_cast<ssize_t>(length); }
+  void shutdownSending(int) override {}
   ssize_t receiveBytes(int, void* out, size_t length, int) override {
     if (at_ >= size_) return 0;
     size_t block = 1 + (reads_++ * 7 + blockSeed_) % 1500;
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AnsweringNetwork net(data + 1, size - 1);
   net.setBlockSeed(data[0] >> 1);
   try {
-    TCPIPPrinter printer(data[0] & 1, "10.1.2.3", 9100, 1, net);
+    TCPIPPrinter printer(data[0] & 1, "127.0.0.1", 9100, 1, net);
     try {
       GetProperties(&printer, nullptr);
     } catch (const BasicDataStream::error&) {
