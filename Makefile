@@ -4,7 +4,7 @@ SAN_BUILD ?= build-san
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps configure build demo check sanitize clean
+.PHONY: deps configure build demo check sanitize fresh-check clean
 
 deps:
 	@./deps/install.sh
@@ -25,6 +25,10 @@ sanitize: deps
 	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_ROOT=$(CURDIR)/$(SAN_BUILD)/stage
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+
+# demo, check and sanitize in a fresh Debian root on a clean clone of COMMIT (HEAD)
+fresh-check: deps
+	JOBS=$(JOBS) ./tools/freshroot/freshroot.sh $(COMMIT)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
