@@ -68,9 +68,10 @@ mkdir -p "$cache"
     echo "freshroot: building the root ($tarball)"
     start=$SECONDS
     rm -f "$cache"/bookworm-apt-make-*.tar
+    # Written beside its final name, so that only a whole tarball gets it.
     TMPDIR="$work" mmdebstrap --quiet --variant=apt --include=make --format=tar \
-      bookworm "$work/root.tar" "${sources[@]}"
-    mv "$work/root.tar" "$tarball"
+      bookworm "$cache/.partial.tar" "${sources[@]}"
+    mv "$cache/.partial.tar" "$tarball"
     echo "freshroot: root built in $((SECONDS - start)) s"
   fi
 ) 9>"$cache/.lock"
