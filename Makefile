@@ -6,7 +6,7 @@ DESTDIR   ?=
 JOBS      ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps configure build demo check sanitize clean install-build install
+.PHONY: deps configure build demo check sanitize fresh-check clean install-build install
 
 deps:
 	@./deps/install.sh
@@ -28,6 +28,10 @@ sanitize: deps
 	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_ROOT=$(CURDIR)/$(SAN_BUILD)/stage
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+
+# demo, check and sanitize in a fresh Debian root on a clean clone of COMMIT (HEAD)
+fresh-check: deps
+	JOBS=$(JOBS) ./tools/freshroot/freshroot.sh $(COMMIT)
 
 # The build a system installs: its fixed paths are the system's own (an
 # empty KIT_ROOT), and it makes neither tests nor benchmarks. The tests

@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -310,6 +311,16 @@ bool bind_privately(const std::string& scratch, const std::string& target) {
          mount(scratch.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
+// Whether this process may make a user namespace: the kernel refuses one to
+// a process in a chroot, and some machines switch them off.
+bool user_namespace_possible() {
+  const pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 class UserFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -401,6 +412,8 @@ TEST_F(UserFiles, MailcapTable) {
       {"no final newline", true, "text/html; lynx %s", "text/html; lynx %s\n" + all},
       {"all present", true, all, all},
   };
+  if (geteuid() != 0 && !user_namespace_possible())
+    GTEST_SKIP() << "no private package directory: not root, and no user namespace can be made here";
   set_marker(true);
   for (const Case& c : cases) {
     TempDir fresh;

@@ -7,6 +7,7 @@ conversion server (behind a small shell wrapper) and shell-script servers."""
 import ctypes
 import os
 import re
+import shutil
 import signal
 import socket
 import stat
@@ -120,7 +121,13 @@ class Sarvod(unittest.TestCase):
                 os.setgid(65534)
                 os.setgroups([])
                 os.setuid(65534)
-        return subprocess.run([SARVOD, *args], capture_output=True, text=True, timeout=20,
+        program = SARVOD
+        if user is not None:
+            # The build tree may lie where nobody may not go (root's home):
+            # the unprivileged run takes a copy from the open scratch directory.
+            program = os.path.join(self.dir, "sarvod")
+            shutil.copy(SARVOD, program)
+        return subprocess.run([program, *args], capture_output=True, text=True, timeout=20,
                               preexec_fn=drop)
 
     def daemon_pid(self):

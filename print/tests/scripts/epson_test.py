@@ -15,6 +15,9 @@ from privatedir import PrivateDir  # noqa: E402
 STAGE = os.environ["KIT_STAGE_DIR"]
 CNS = os.environ["KIT_TARGET_cns_epson_filter"]
 BIG5 = os.environ["KIT_TARGET_big5_epson_filter"]
+if not PrivateDir.possible():
+    print("skipped: the filters' private configuration directory needs root or a user namespace")
+    sys.exit(77)
 WORK = tempfile.mkdtemp(prefix="epson-test-", dir=".")
 CONF = os.path.join(STAGE, "usr/lib/lp/files")
 MING = os.path.join(STAGE, "usr/ventwin/lib/locale/zh_TW/X11/fonts/75dpi/mingL%d-24.pcf.Z")

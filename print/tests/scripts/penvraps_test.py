@@ -125,13 +125,17 @@ check(r.stdout.count(b"} I R } def") == 8194, "8193rd distinct glyph takes the l
 
 # Invoked names and configuration files.
 song = os.path.join(STAGE, "usr/ventwin/lib/locale/zh/X11/fonts/75dpi/song24.pcf.Z")
-conf = PrivateDir(os.path.join(STAGE, "usr/lib/lp/files"), os.path.join(WORK, "lp-files"))
-conf.write("penvtest.ps.conf", "FONT FILES:\n" + song + "\n")
-named = os.path.join(WORK, "penvtest.ps.filter")
-shutil.copy(PENVRAPS, named)
-r = run("C", zh, program=named, wrapper=conf.wrapper())
-check(r.returncode != 99, "private configuration directory mounted")
-check(b"/C14463 { H" in r.stdout and r.stderr == b"", "name.ps.filter reads name.ps.conf")
+if PrivateDir.possible():
+    conf = PrivateDir(os.path.join(STAGE, "usr/lib/lp/files"), os.path.join(WORK, "lp-files"))
+    conf.write("penvtest.ps.conf", "FONT FILES:\n" + song + "\n")
+    named = os.path.join(WORK, "penvtest.ps.filter")
+    shutil.copy(PENVRAPS, named)
+    r = run("C", zh, program=named, wrapper=conf.wrapper())
+    check(r.returncode != 99, "private configuration directory mounted")
+    check(b"/C14463 { H" in r.stdout and r.stderr == b"", "name.ps.filter reads name.ps.conf")
+else:
+    print("skip name.ps.filter reads name.ps.conf: its private configuration directory "
+          "needs root or a user namespace")
 r = run("C", zh)
 check(r.stderr == b"no font available\n" and b"C14463" not in r.stdout,
       "penvraps without euc.ps.conf in C: no font available")

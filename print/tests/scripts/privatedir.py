@@ -3,6 +3,7 @@ mount namespace of their own in which the directory shows a scratch copy, so
 that what a test writes there never reaches the tests that run beside it."""
 import os
 import shutil
+import subprocess
 
 
 class PrivateDir:
@@ -15,6 +16,17 @@ class PrivateDir:
             shutil.copytree(target, scratch)
         else:
             os.makedirs(scratch)
+
+    @staticmethod
+    def possible():
+        """Whether wrapper() can work here. Root needs only a mount namespace;
+        anyone else needs a user namespace, which the kernel refuses to a
+        process in a chroot (and some machines switch off)."""
+        if os.geteuid() == 0:
+            return True
+        probe = subprocess.run(["unshare", "--mount", "--map-root-user", "true"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return probe.returncode == 0
 
     def write(self, name, text):
         with open(os.path.join(self.scratch, name), "w") as out:
