@@ -106,7 +106,7 @@ def shown(path):
         return path
     if stat.S_ISDIR(st.st_mode):
         inside = sum(len(dirs) + len(files) for _, dirs, files in os.walk(path))
-        return "%s/ (folder, %d entries inside)" % (path, inside)
+        return "%s/ (folder, %d %s inside)" % (path, inside, "entry" if inside == 1 else "entries")
     kind = "FIFO" if stat.S_ISFIFO(st.st_mode) else "socket" if stat.S_ISSOCK(st.st_mode) else \
         "link" if stat.S_ISLNK(st.st_mode) else "file"
     return "%s (%s)" % (path, kind)
