@@ -16,7 +16,7 @@ function(kit_target_defaults target)
 endfunction()
 
 # Every test requires this fixture: a snapshot of /tmp, $HOME and the
-# staging tree before the suite, compared with them after it (tests/install).
+# staging tree before the suite, compared with them after it (tests/leftovers).
 set(KIT_LEFTOVERS_FIXTURE kit_leftovers)
 
 function(_kit_test_environment out)
