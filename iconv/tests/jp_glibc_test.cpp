@@ -5,7 +5,10 @@
 // listed as data, each with its reason; anything else fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "iconv/ebcdic_tables.h"
 #include "iconv/jef_tables.h"
@@ -170,7 +173,8 @@ TEST(JpAgainstGlibc, JefRoundTripOverJisX0208) {
 }
 
 // Every JIS X 0212 code glibc's EUC-JP knows: through JEF and back it is
-// the same code, unless it has no JEF partner (the geta mark then).
+// the same code, unless it has no JEF partner (the geta mark then) or JEF
+// keeps it on a JIS X 0208 cell (jef_public_table_test.py checks those).
 TEST(JpAgainstGlibc, JefRoundTripOverJisX0212) {
   const std::string geta = bytes({0x28, 0xA2, 0xAE, 0x29});  // shifted in and out
   int through = 0;
@@ -181,12 +185,89 @@ TEST(JpAgainstGlibc, JefRoundTripOverJisX0212) {
       const icvtest::Whole jef = icvtest::whole("eucJP", "FujitsuJEF-kana-face", euc);
       ASSERT_EQ(jef.error, 0) << hex(euc);
       if (jef.out == geta) continue;
+      if (static_cast<unsigned char>(jef.out[1]) >= 0xA1) continue;  // a JIS X 0208 cell
       const icvtest::Whole back = icvtest::whole("FujitsuJEF-kana-face", "eucJP", jef.out);
       EXPECT_EQ(hex(back.out), hex(euc)) << "JEF " << hex(jef.out);
       ++through;
     }
   }
   EXPECT_GT(through, 2500);
+}
+
+// The public JEF table (jef4j): for each code point, the JEF codes it is
+// encoded as (entries that go both ways). One entry per object:
+//   { "code": "B6A2", "unicode": "4FE0", ..., "options": [...] }
+std::map<char32_t, std::set<unsigned>> jef_public_encodings() {
+  std::ifstream in(JEF_PUBLIC_TABLE);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string json = text.str();
+  auto field = [&json](std::size_t from, std::size_t end, const std::string& name) {
+    const std::size_t at = json.find("\"" + name + "\":", from);
+    if (at >= end) return std::string();
+    const std::size_t open = json.find('"', at + name.size() + 3);
+    return json.substr(open + 1, json.find('"', open + 1) - open - 1);
+  };
+  std::map<char32_t, std::set<unsigned>> codes;
+  for (std::size_t at = json.find('{'); at != std::string::npos; at = json.find('{', at + 1)) {
+    const std::size_t end = json.find('}', at);
+    const std::size_t options = json.find("\"options\":", at);
+    const std::string flags = json.substr(options, json.find(']', options) - options);
+    if (flags.find("oneway") != std::string::npos || flags.find("decode_only") != std::string::npos ||
+        flags.find("unmappable") != std::string::npos)
+      continue;
+    codes[static_cast<char32_t>(std::stoul(field(at, end, "unicode"), nullptr, 16))].insert(
+        static_cast<unsigned>(std::stoul(field(at, end, "code"), nullptr, 16)));
+  }
+  return codes;
+}
+
+char32_t code_point(const std::string& utf8) {
+  const std::string utf32 = icvtest::glibc("UTF-32BE", "UTF-8", utf8).out;
+  if (utf32.size() != 4) return 0;
+  char32_t c = 0;
+  for (unsigned char b : utf32) c = c << 8 | b;
+  return c;
+}
+
+// JEF keeps some JIS X 0212 kanji on JIS X 0208 cells (their 1978 forms):
+// EUC-JP gives the cell the public table places the character on, and that
+// cell converts back as its JIS X 0208 code. U+FF5E (0x8FA2B7) lies in a row
+// without a row table and stays the geta mark.
+TEST(JpAgainstGlibc, JefJisX0212KanjiOnJisX0208CellsFollowThePublicTable) {
+  const auto table = jef_public_encodings();
+  ASSERT_GT(table.size(), 10000u);
+  std::map<std::string, std::string> on_cells;
+  std::vector<std::string> left_as_geta;
+  for (unsigned b0 = 0xA1; b0 <= 0xFE; ++b0) {
+    for (unsigned b1 = 0xA1; b1 <= 0xFE; ++b1) {
+      const std::string euc = bytes({0x8F, int(b0), int(b1)});
+      const auto peer = icvtest::glibc("UTF-8", "EUC-JP", euc);
+      if (!peer.ok) continue;
+      const auto found = table.find(code_point(peer.out));
+      if (found == table.end()) continue;
+      std::set<std::string> cells;
+      for (unsigned code : found->second)
+        if (code >> 8 >= 0xA1 && code >> 8 <= 0xF3) cells.insert(bytes({0x28, int(code >> 8), int(code & 0xFF), 0x29}));
+      if (cells.empty()) continue;
+      const std::string jef = icvtest::whole("eucJP", "FujitsuJEF-kana-face", euc).out;
+      if (b0 < jef_tables::kX0212First) {
+        EXPECT_EQ(hex(jef), "28 A2 AE 29") << hex(euc);
+        left_as_geta.push_back(hex(euc));
+        continue;
+      }
+      EXPECT_EQ(cells.count(jef), 1u) << hex(euc) << " gives " << hex(jef);
+      on_cells[euc] = jef;
+    }
+  }
+  EXPECT_EQ(left_as_geta, std::vector<std::string>{"8F A2 B7"});
+  EXPECT_EQ(on_cells.size(), 28u);
+  EXPECT_EQ(hex(on_cells[bytes({0x8F, 0xB1, 0xC2})]), "28 B6 A2 29");  // U+4FE0
+  for (const auto& [euc, jef] : on_cells) {
+    const std::string back = icvtest::whole("FujitsuJEF-kana-face", "eucJP", jef).out;
+    EXPECT_EQ(hex(back), hex(jef.substr(1, 2))) << hex(euc);
+    EXPECT_TRUE(icvtest::glibc("UTF-8", "EUC-JP", back).ok) << hex(back);
+  }
 }
 
 // The JEF row tables from the join: the reference's telling rows hold.

@@ -38,7 +38,7 @@ std::vector<Case> cases() {
       {kEuc, kJef, bytes({0x8F, 0xF5, 0xA1}), bytes({0x28, 0x8A, 0xA1}), 0, 3, "JIS X 0212 user-defined row"},
       {kEuc, kJef, bytes({0x8F, 0xB0, 0xA1}), bytes({0x28, 0x41, 0xA1}), 0, 3, "JIS X 0212 through the row table"},
       {kEuc, kJef, bytes({0x8F, 0xA2, 0xAF}), bytes({0x28, 0xA2, 0xAE}), 0, 3, "JIS X 0212 row without table"},
-      {kEuc, kJef, bytes({0x8F, 0xB1, 0xC2}), bytes({0x28, 0xA2, 0xAE}), 0, 3, "1978 form kept on a JIS X 0208 cell"},
+      {kEuc, kJef, bytes({0x8F, 0xB1, 0xC2}), bytes({0x28, 0xB6, 0xA2}), 0, 3, "1978 form kept on a JIS X 0208 cell"},
       {kEuc, kJef, bytes({0x8E, 0xB1}), bytes({0x81}), 0, 2, "half-width katakana"},
       {kEuc, kJef, bytes({0x88, 0x89}), bytes({0x6F, 0x6F}), 0, 2, "C1 bytes that would be shift bytes"},
       {kEuc, kJef, bytes({0x41, 0xB0}), bytes({0xC1}), EINVAL, 1, "input ends inside a kanji"},

@@ -1,23 +1,21 @@
-"""Installs the build into a scratch DESTDIR with prefix "/" and checks the
-tree file by file against the system's paths, every shared library's whole
-dynamic symbol table against its entry points, and what each deliverable
-records as needed and searches: no stand-in of ours, no path into the build
-or source tree."""
+"""Installs the install build into a scratch DESTDIR with prefix "/" and
+checks the tree file by file against the system's paths, every shared
+library's whole dynamic symbol table against its entry points, and what each
+deliverable records as needed and searches: no stand-in of ours, and no
+path of the source or build trees in any file, debug information included."""
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(__file__))
+from installroot import Report, install, installed_files  # noqa: E402
+
 BUILD = sys.argv[1]
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
-
+report = Report()
+check = report.check
 
 ICONV = ["FujitsuJEF-kana-face_TO_PCK", "FujitsuJEF-kana-face_TO_eucJP", "NECJIPS_TO_PCK",
          "PCK_TO_ibmj", "eucJP_TO_FujitsuJEF-kana-face", "ibmj_TO_eucJP",
@@ -40,7 +38,7 @@ EXPECTED = set(
     + ["usr/lib/bresk.so", "usr/lib/locale/th_TH/LC_CTYPE/thaidic.dat"]
     + ["usr/ventwin/lib/X11/locale/common/tamlor.so", "usr/ventwin/lib/X11/locale/common/tamvik.so"]
     + ["usr/lib/mrv/ko.UTF-8/" + f for f in ("mrv.so", "hanvo.o", "keybind.dat", "syshjd")]
-    + ["usr/lib/mrv/zh_TW/" + f for f in ("mrv.so", "keybind.dat", "eucinput.usr")]
+    + ["usr/lib/mrv/zh_TW/" + f for f in ("mrv.so", "keybind.dat")]
     + ["usr/lib/mrv/zh_TW/eucinput.x%s" % s for s in ("0", "1", "2", "3", "4", "5", "6", "71", "72")]
     + ["%s/%s.so" % (XIM, e) for e in ENGINES]
     + ["%s/hotkey.dat" % XIM, "%s/IM.prop" % XIM, "%s/data/U_G.MAP" % XIM]
@@ -56,8 +54,9 @@ EXPECTED = set(
     + ["usr/ccs/bin/dump", "opt/brovel/brovel", "usr/lib/libzvm.so"])
 
 MULTIARCH = subprocess.run(["gcc", "-print-multiarch"], capture_output=True, text=True).stdout.strip()
-EXPECTED.add("usr/lib/%s/gconv/gconv-modules.d/ventwin-print.conf" % MULTIARCH if MULTIARCH
-             else "usr/lib/gconv/gconv-modules.d/ventwin-print.conf")
+GCONV = "usr/lib/%s/gconv/" % MULTIARCH if MULTIARCH else "usr/lib/gconv/"
+# The Big5 aliases, and glibc's module cache made again with them.
+EXPECTED |= {GCONV + "gconv-modules.d/ventwin-print.conf", GCONV + "gconv-modules.cache"}
 
 METHODS = ["__%s_dense_%sutf8" % (f, n) for f in (
     "fgetwc", "mbftowc", "mbrtowc", "mbsrtowcs", "mbstowcs", "mbtowc", "wcrtomb", "wcsrtombs",
@@ -102,9 +101,7 @@ EXPORTS = {
     "usr/lib/libzvm.so":
         ["Java_varnel_zentrivm_%s_%s" % (c, m) for c, ms in ZVM_NATIVES.items() for m in ms],
     "usr/lib/bresk.so": ["__m_scanfor_open", "__m_scanfor_close", "__m_strscanfor",
-                         "__m_wcsscanfor", "WB", "IsDisplayTypeChr", "checkword", "find_static",
-                         "find_dynamic", "_TAC_celltype_inputcheck", "_TACchclass", "_ThaiEnc",
-                         "_ThaiState"],
+                         "__m_wcsscanfor"],
     "usr/ventwin/lib/X11/locale/common/tamlor.so":
         ["_XlcHkbig5Loader"] + ["big5hk_" + s for s in XLC_SLOTS],
     "usr/ventwin/lib/X11/locale/common/tamvik.so":
@@ -143,8 +140,6 @@ for n in LOCALES:
 SYSTEM_NEEDED = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "libtirpc.so.3",
                  "libelf.so.1", "libX11.so.6", "libXt.so.6", "libXm.so.4", "libSM.so.6", "libICE.so.6",
                  "ld-linux-x86-64.so.2"}
-if os.environ.get("KIT_SANITIZE"):
-    SYSTEM_NEEDED |= {"libasan.so.8", "libubsan.so.1"}
 RUNPATHS = {"usr/lib/locale/%s/%s.so.2" % (n, n): "/usr/lib/locale/%s:/usr/lib" % n for n in LOCALES}
 RUNPATHS["usr/ventwin/lib/X11/locale/common/tamlor.so"] = "/usr/ventwin/lib"
 RUNPATHS["usr/ventwin/lib/X11/locale/common/tamvik.so"] = "/usr/ventwin/lib"
@@ -165,20 +160,28 @@ def is_elf(path):
         return f.read(4) == b"\x7fELF"
 
 
+# Paths no installed file may hold: the trees of the source, of the install
+# build and of the test build.
+TREES = sorted({os.path.realpath(p) for p in (os.environ["KIT_SOURCE_DIR"], BUILD,
+                                               os.environ["KIT_BINARY_DIR"])})
+
 root = tempfile.mkdtemp(prefix="install-test-")
 try:
-    r = subprocess.run(["cmake", "--install", BUILD, "--prefix", "/"], capture_output=True, text=True,
-                       env=dict(os.environ, DESTDIR=root))
+    r = install(BUILD, root)
     check(r.returncode == 0, "cmake --install succeeds" + ("" if r.returncode == 0 else ": " + r.stderr))
-    installed = set()
-    for dirpath, _, files in os.walk(root):
-        for f in files:
-            installed.add(os.path.relpath(os.path.join(dirpath, f), root))
+    installed = installed_files(root)
     for f in sorted(installed - EXPECTED):
         check(False, "nothing installed but the deliverables and their data: " + f)
     for f in sorted(EXPECTED - installed):
         check(False, "installed: " + f)
     check(installed == EXPECTED, "the install tree holds exactly the %d files" % len(EXPECTED))
+
+    for rel in sorted(installed):
+        with open(os.path.join(root, rel), "rb") as f:
+            content = f.read()
+        held = [t for t in TREES if t.encode() in content]
+        check(not held, "%s holds no path of the source or build trees%s" % (
+            rel, "" if not held else ": %s" % held))
 
     for rel in sorted(installed):
         path = os.path.join(root, rel)
@@ -204,6 +207,4 @@ try:
             check(False, "%s has a list of entry points" % rel)
 finally:
     shutil.rmtree(root)
-
-print("%d passed, %d failed" % (0 if failures else 1, len(failures)))
-sys.exit(1 if failures else 0)
+report.finish()

@@ -6,7 +6,8 @@ from ICU's euc-jp-2007.ucm and JIS X 0208 from glibc EUC-JP.
     gen_jef_tables.py JEF_JSON EUCJP_UCM OUTPUT.h
 
 The JIS X 0212 -> JEF direction leaves out jef4j entries marked oneway,
-decode_only or unmappable, and JEF codes outside the rows with a table.
+decode_only or unmappable, and JEF codes outside the rows with a table and
+the JIS X 0208 cells.
 The JEF -> EUC direction leaves out encode_only and unmappable entries and
 decodes a code listed twice by its first entry; a JEF character goes to
 glibc's EUC-JP code (JIS X 0208 or 0212), else to ICU's JIS X 0212 code,
@@ -23,6 +24,7 @@ import ucm
 
 NONE = 0xFFFF
 JEF_FIRST, JEF_LAST = 0x41, 0x70        # JEF rows with a table
+JEF_X0208_FIRST, JEF_X0208_LAST = 0xA1, 0xF3  # JEF rows of JIS X 0208 cells
 X0212_FIRST, X0212_LAST = 0xB0, 0xED    # JIS X 0212 rows with a table
 
 
@@ -67,10 +69,12 @@ def main():
         for second in range(0xA1, 0xFF):
             point = x0212_decode.get((first << 8) | second)
             code = jef_encode.get(point, NONE) if point is not None else NONE
-            # JEF rows from 0xA1 up are JIS X 0208 cells and convert back as
-            # such: a JIS X 0212 character that JEF keeps there (a 1978 form,
-            # such as U+4FE0 at B6A2) has no JEF code of its own.
-            row.append(code if JEF_FIRST <= code >> 8 <= JEF_LAST else NONE)
+            # JEF keeps some JIS X 0212 kanji on JIS X 0208 cells, where it
+            # shows their 1978 forms (U+4FE0 at B6A2): they go to that cell,
+            # which converts back as the JIS X 0208 character.
+            on_row = JEF_FIRST <= code >> 8 <= JEF_LAST
+            on_x0208_cell = JEF_X0208_FIRST <= code >> 8 <= JEF_X0208_LAST and 0xA1 <= code & 0xFF <= 0xFE
+            row.append(code if on_row or on_x0208_cell else NONE)
         x0212_rows.append(row)
 
     # JEF rows 0x41 to 0x70 -> JIS X 0208 in EUC form, or JIS X 0212 with the

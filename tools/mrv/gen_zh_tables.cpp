@@ -12,8 +12,9 @@
 //   x4, x5, x6  phonetic: every reading of kMandarin (Taiwan's and the
 //               mainland's), kXHC1983 (Xiandai Hanyu Cidian) and kTGHZ2013
 //               (Tongyong Guifan Hanzi Zidian), turned into zhuyin by our own
-//               table: sorted codes in two runs split at entry 1197,
-//               offsets, chars
+//               table, and every reading of the zhuyin tables given (Emacs's
+//               ZOZY and ETZY, Taiwan's readings of the Big5 characters):
+//               sorted codes in two runs split at entry 1197, offsets, chars
 //   x71         four-digit telecodes 0..8045 (kTaiwanTelegraph)
 //   x72         '.' telecodes 0..8489: no public source, all empty
 //   x0          symbol codes: our own scheme (below)
@@ -27,6 +28,7 @@
 // Candidates of one key are in CNS order: plane 1 first, then 2, then 3.
 //
 // Usage: gen_zh_tables <kCangjie file> <readings file> <kTaiwanTelegraph file> <outdir>
+//                      [<zhuyin table>...]
 #include <iconv.h>
 
 #include <algorithm>
@@ -39,6 +41,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "mrv/zh_TW/lookup.h"
+#include "tools/mrv/quail_zhuyin.h"
 
 namespace {
 
@@ -253,8 +258,9 @@ int zhuyin_value(const std::string& marked) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s kCangjie-file readings-file kTaiwanTelegraph-file outdir\n", argv[0]);
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s kCangjie-file readings-file kTaiwanTelegraph-file outdir [zhuyin-table...]\n",
+                 argv[0]);
     return 2;
   }
   const std::string dir = argv[4];
@@ -303,28 +309,45 @@ int main(int argc, char** argv) {
   }
   put16(x1, static_cast<unsigned>(index * 2));
 
-  // Phonetic: one list of characters per zhuyin value.
-  std::map<int, std::vector<Cns>> phonetic;
+  // Phonetic: the zhuyin values of each character, from Unihan's pinyin and
+  // the zhuyin tables, then one list of characters per value.
+  quail::Readings zhuyin;
   size_t ph_dropped = 0;
   for (const auto& [cp, readings] : read_readings(argv[2])) {
-    Cns c = conv.cns(cp);
-    if (c.plane == 0) continue;
-    std::vector<int> seen;
     for (const std::string& reading : readings) {
       int value = zhuyin_value(reading);
       if (value < 0) {
         ++ph_dropped;
         continue;
       }
-      if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
-      seen.push_back(value);
-      phonetic[value].push_back(c);
+      auto& list = zhuyin.values[cp];
+      if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
     }
   }
+  for (int i = 5; i < argc; ++i) {
+    if (!quail::read_zhuyin_table(argv[i], &zhuyin)) {
+      std::fprintf(stderr, "%s: %s holds no zhuyin rules\n", argv[0], argv[i]);
+      return 1;
+    }
+  }
+  std::map<int, std::vector<Cns>> phonetic;
+  for (const auto& [cp, values] : zhuyin.values) {
+    Cns c = conv.cns(cp);
+    if (c.plane == 0) continue;
+    for (int value : values) phonetic[value].push_back(c);
+  }
   std::vector<int> values;
+  size_t largest = 0;
   for (auto& [v, list] : phonetic) {
     std::sort(list.begin(), list.end());
     values.push_back(v);
+    largest = std::max(largest, list.size());
+  }
+  // The method looks up at most this many candidates of one key sequence.
+  if (largest > mrv_zh::kMaxCandidates) {
+    std::fprintf(stderr, "%s: a syllable holds %zu characters, more than the %zu the method looks up\n",
+                 argv[0], largest, mrv_zh::kMaxCandidates);
+    return 1;
   }
   // The reader searches entries 0..1196 and then 1197..end, each run sorted:
   // a short first run is padded with codes no key sum reaches.
@@ -401,8 +424,9 @@ int main(int argc, char** argv) {
             write_file(dir + "/eucinput.x72", x72);
   if (!ok) return 1;
   std::printf("gen_zh_tables: %zu Tsang-chieh entries (%zu codes left out), %zu phonetic values with "
-              "%zu characters (%zu readings left out), %zu telecodes (%zu left out: beyond 8045 or "
-              "off planes 1-3), %zu symbol codes\n",
-              index, tj_dropped, values.size(), offset, ph_dropped, tele_kept, tele_dropped, real_symbols);
+              "%zu characters, at most %zu (%zu readings and %zu of %zu zhuyin rules left out), %zu telecodes "
+              "(%zu left out: beyond 8045 or off planes 1-3), %zu symbol codes\n",
+              index, tj_dropped, values.size(), offset, largest, ph_dropped, zhuyin.dropped, zhuyin.rules,
+              tele_kept, tele_dropped, real_symbols);
   return 0;
 }

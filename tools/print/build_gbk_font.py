@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Builds the 24-dot GBK bitmap font of the GBK print filter: the TrueType
-font is rendered at 24 pixels with otf2bdf, every glyph is padded to the
-24 x 24 cell, encoded by its GBK code (from the generated GBK to Unicode
-table), compiled with bdftopcf and compressed with compress(1).
+"""Builds the 24-dot GBK bitmap font of the GBK print filter: each TrueType
+face is rendered at 24 pixels with otf2bdf (the first face of a
+collection), every GBK code (from the generated GBK to Unicode table) takes
+the glyph of the first face that draws it, padded to the 24 x 24 cell; the
+font is compiled with bdftopcf and compressed with compress(1).
 
-usage: build_gbk_font.py <font.ttf> <gbktounicode.txt> <output.pcf.Z>
+usage: build_gbk_font.py <gbktounicode.txt> <output.pcf.Z> <face>...
 """
 import os
 import subprocess
@@ -58,20 +59,31 @@ def cell_rows(bbx, rows, baseline):
     return cell
 
 
-def main():
-    ttf, table, output = sys.argv[1:4]
-    bdf = subprocess.run(["otf2bdf", "-p", str(CELL), "-r", "72", ttf],
+def render(face):
+    """The face's glyphs by code point, and its baseline in the cell."""
+    bdf = subprocess.run(["otf2bdf", "-p", str(CELL), "-r", "72", face],
                          capture_output=True, check=False).stdout.decode("latin-1")
     glyphs, props = read_bdf(bdf)
     if not glyphs:
-        sys.exit("otf2bdf gave no glyphs for " + ttf)
+        sys.exit("otf2bdf gave no glyphs for " + face)
     ascent, descent = props.get("FONT_ASCENT", 22), props.get("FONT_DESCENT", 2)
-    baseline = round(CELL * ascent / (ascent + descent))
-    out = []
+    return glyphs, round(CELL * ascent / (ascent + descent))
+
+
+def main():
+    table, output, faces = sys.argv[1], sys.argv[2], sys.argv[3:]
+    rendered = [render(face) for face in faces]
+    baseline = rendered[0][1]
+    out, taken = [], [0] * len(faces)
     for line in open(table):
         gbk, uni = (int(v, 16) for v in line.split())
-        if uni in glyphs:
-            out.append((gbk, cell_rows(*glyphs[uni], baseline)))
+        # A face that maps the character to an empty glyph does not draw it.
+        for i, (glyphs, face_baseline) in enumerate(rendered):
+            cell = cell_rows(*glyphs[uni], face_baseline) if uni in glyphs else ()
+            if any(cell):
+                out.append((gbk, cell))
+                taken[i] += 1
+                break
     header = [
         "STARTFONT 2.1",
         "FONT -arphic-gbksong-medium-r-normal--24-240-72-72-c-240-gbk-0",
@@ -98,7 +110,8 @@ def main():
         with open(output + ".tmp", "wb") as f:
             subprocess.run(["compress", "-c", pcf_path], stdout=f, check=True)
         os.replace(output + ".tmp", output)
-    print("%d GBK glyphs" % len(out))
+    print("%d GBK glyphs: %s" % (len(out), ", ".join(
+        "%d from %s" % (n, os.path.basename(face)) for n, face in zip(taken, faces))))
 
 
 if __name__ == "__main__":

@@ -4,15 +4,17 @@ stand-in, with independent data sets of the same input methods:
   - ibus-table-cangjie3 for Tsang-chieh and ibus-table-quick-classic for
     Chien-I (candidate sets),
   - ibus-table-cns11643 for the CNS code of each character (through Neima),
-  - libchewing's dictionary for ChuYin: the single characters it offers for
-    each syllable, typed on its standard keyboard (the ChuYin layout).
+  - libchewing's dictionary and scim-tables-zh's ZhuYin table for ChuYin:
+    the single characters each offers for each syllable, typed on the
+    standard keyboard (the ChuYin layout).
 Everything is restricted to what CNS 11643 planes 1 to 3 hold, the only
 planes the method's tables reach.  The data sets follow other sources, so
 a share of variant codes and readings is expected: the shares are printed,
 and each comparison must agree above its floor (recall and precision).
 
-The ibus tables are taken from their Debian packages with apt-get download
-and dpkg-deb -x (installing them would pull in all of ibus).
+The ibus and scim tables are taken from their Debian packages with apt-get
+download and dpkg-deb -x (installing them would pull in all of ibus and of
+scim).
 
 Usage: peers.py HOST METHOD_DIR LOCALE_DIR WORK_DIR
 """
@@ -26,8 +28,9 @@ import sys
 import tempfile
 
 HOST, METHOD, LOCALES, WORK = sys.argv[1:5]
-PACKAGES = ["ibus-table-cangjie3", "ibus-table-quick-classic", "ibus-table-cns11643"]
+PACKAGES = ["ibus-table-cangjie3", "ibus-table-quick-classic", "ibus-table-cns11643", "scim-tables-zh"]
 TABLES = os.path.join(WORK, "root", "usr", "share", "ibus-table", "tables")
+SCIM_ZHUYIN = os.path.join(WORK, "root", "usr", "share", "scim", "tables", "ZhuYin.bin")
 # The standard zhuyin keyboard: initials, medials, finals, tone keys.
 INITIAL_KEYS, MEDIAL_KEYS, FINAL_KEYS = "1qaz2wsxedcrfv5tgbyhn", "ujm", "8ik,9ol.0p;/-"
 TONE_KEYS = " 6347"
@@ -36,7 +39,7 @@ RECORD = re.compile(r'"((?:[^"\\]|\\.)*)" \[([0-9a-f ]*)\]')
 
 def fetch_tables():
     if all(os.path.exists(os.path.join(TABLES, n + ".db"))
-           for n in ("cangjie3", "quick-classic", "cns11643")):
+           for n in ("cangjie3", "quick-classic", "cns11643")) and os.path.exists(SCIM_ZHUYIN):
         return
     os.makedirs(WORK, exist_ok=True)
     subprocess.run(["apt-get", "download", *PACKAGES], cwd=WORK, check=True,
@@ -159,6 +162,29 @@ def chewing_candidates(lib, ctx):
     return found
 
 
+def scim_syllables():
+    """Syllable keys (tone 1 as space) -> the single characters of
+    scim-tables-zh's ZhuYin table, a binary phrase table: after the line
+    BEGIN_TABLE, a 32-bit content size, then records of a flag byte (0x80
+    set, key length in the low six bits), the phrase length, a 16-bit
+    frequency, the key and the phrase in UTF-8. The table writes no key for
+    the first tone."""
+    data = open(SCIM_ZHUYIN, "rb").read()
+    at = data.index(b"\nBEGIN_TABLE\n") + len(b"\nBEGIN_TABLE\n")
+    end = at + 4 + int.from_bytes(data[at:at + 4], "little")
+    at += 4
+    found = {}
+    while at < end:
+        flag, phrase_length = data[at], data[at + 1]
+        key_end = at + 4 + (flag & 0x3F)
+        key = data[at + 4:key_end].decode("ascii")
+        phrase = data[key_end:key_end + phrase_length].decode("utf-8")
+        at = key_end + phrase_length
+        if flag & 0x80 and len(phrase) == 1:
+            found.setdefault(key if key[-1] in TONE_KEYS else key + " ", set()).add(phrase)
+    return found
+
+
 def compare_pairs(title, theirs, ours, recall_floor, precision_floor):
     common = len(theirs & ours)
     recall, precision = common / len(theirs), common / len(ours)
@@ -215,10 +241,13 @@ def main():
                for f in [""] + list(FINAL_KEYS) for t in TONE_KEYS if i or m or f]
     got = run_host([k.rstrip() for k in samples], "F10", lambda k: k[-1] not in TONE_KEYS, pages=30)
     ours = {(c, k) for k, found in zip(samples, got) for c in found}
-    theirs = {(c, k) for k, chars in chewing_syllables().items() for c in chars}
-    both = cns_planes_1_to_3({c for c, _ in theirs}) & {c for c, _ in ours}
-    ok &= compare_pairs("ChuYin against libchewing", {p for p in theirs if p[0] in both},
-                        {p for p in ours if p[0] in both}, 0.67, 0.85)
+    for judge, syllables, recall_floor, precision_floor in (
+            ("libchewing", chewing_syllables(), 0.76, 0.88),
+            ("scim-tables-zh ZhuYin", scim_syllables(), 0.80, 0.85)):
+        theirs = {(c, k) for k, chars in syllables.items() for c in chars}
+        both = cns_planes_1_to_3({c for c, _ in theirs}) & {c for c, _ in ours}
+        ok &= compare_pairs("ChuYin against " + judge, {p for p in theirs if p[0] in both},
+                            {p for p in ours if p[0] in both}, recall_floor, precision_floor)
     # Characters with several readings, each under every one of them.
     for pair in (("長", "t;6"), ("場", "t;6"), ("長", "5;3"), ("都", "2. "), ("都", "2j "),
                  ("行", "c;6"), ("行", "vu/6")):
