@@ -39,7 +39,7 @@ def shared_roots():
     if tmpdir and os.path.isdir(tmpdir):
         roots.setdefault(os.path.realpath(tmpdir), 1)
     home = os.environ.get("HOME")
-    if home and os.path.isdir(home):
+    if home and os.path.isdir(home) and os.path.realpath(home) != "/":  # no walk of /proc
         roots[os.path.realpath(home)] = 2
     return roots
 
