@@ -71,28 +71,25 @@ class Buffers {
 };
 
 // The result of binsearch for every key with a lead byte (0x8000 to
-// 0xFFFF), worked out once, so converting a pair is one load.
+// 0xFFFF), worked out by the table's generator into a constant array (the
+// table's _index), so converting a pair is one load and opening a module
+// builds nothing.
 class PairIndex {
  public:
-  static constexpr std::uint32_t kNotFound = 0xFFFFFFFF;
+  static constexpr std::uint16_t kNotFound = 0;
 
-  PairIndex(const code_pair* table, std::size_t entries) {
-    for (std::uint32_t key = 0x8000; key <= 0xFFFF; ++key) {
-      const long i = binsearch(key, table, entries);
-      value_[key - 0x8000] = i < 0 ? kNotFound : table[i].value;
-    }
-  }
-  std::uint32_t find(unsigned lead, unsigned trail) const { return value_[((lead << 8) | trail) - 0x8000]; }
+  explicit constexpr PairIndex(const std::uint16_t (&value)[0x8000]) : value_(value) {}
+  std::uint16_t find(unsigned lead, unsigned trail) const { return value_[((lead << 8) | trail) - 0x8000]; }
 
  private:
-  std::uint32_t value_[0x8000];
+  const std::uint16_t* value_;
 };
 
 // Writes the partner of lead/trail, or "__"; false (E2BIG) when fewer than
 // two output bytes are free.
 inline bool put_pair(Buffers& b, unsigned lead, unsigned trail, const PairIndex& index) {
   if (b.outLeft() < 2) return false;
-  const std::uint32_t value = index.find(lead, trail);
+  const std::uint16_t value = index.find(lead, trail);
   if (value == PairIndex::kNotFound) {
     b.put('_');
     b.put('_');
@@ -127,7 +124,7 @@ void convert_whole_characters(icv_pair_state* st, Buffers& b, const PairIndex& i
       continue;
     }
     if (inEnd - p < 2 || !is_trail(p[1]) || outEnd - o < 2) break;
-    const std::uint32_t value = index.find(c, p[1]);
+    const std::uint16_t value = index.find(c, p[1]);
     if (value == PairIndex::kNotFound) {
       o[0] = '_';
       o[1] = '_';
@@ -169,14 +166,10 @@ std::size_t iconv_call(void* cd, char** inbuf, std::size_t* inleft, char** outbu
 
 }  // namespace icvpair
 
-// The three entry points of one code-pair module. index() returns the
-// module's PairIndex, built on the first open rather than inside a
-// conversion; convert(state, buffers) converts.
-#define ICV_DEFINE_PAIR_ENTRY_POINTS(index, convert)                                       \
-  ICV_EXPORT void* _icv_open() {                                                           \
-    index();                                                                               \
-    return icv::open_handle<icvpair::icv_pair_state>();                                    \
-  }                                                                                        \
+// The three entry points of one code-pair module; convert(state, buffers)
+// converts.
+#define ICV_DEFINE_PAIR_ENTRY_POINTS(convert)                                              \
+  ICV_EXPORT void* _icv_open() { return icv::open_handle<icvpair::icv_pair_state>(); }     \
   ICV_EXPORT void _icv_close(void* cd) { icv::close_handle<icvpair::icv_pair_state>(cd); } \
   ICV_EXPORT std::size_t _icv_iconv(void* cd, char** inbuf, std::size_t* inleft,           \
                                     char** outbuf, std::size_t* outleft) {                 \

@@ -1,17 +1,13 @@
 // iconv module zh_CN.gbk_to_zh_TW-big5: GBK to Big5 through a sorted table
-// of code pairs. A GB18030 four-byte character (lead, digit, byte, digit)
-// has no Big5 form and becomes "__".
+// of code pairs (its search results, written beside it by its generator).
+// A GB18030 four-byte character (lead, digit, byte, digit) has no Big5 form
+// and becomes "__".
 #include "iconv/gbk_big5_tab.h"
 #include "iconv/pair_frame.h"
 
 namespace {
 
-constexpr std::size_t kEntries = sizeof gbk_big5_tab / sizeof gbk_big5_tab[0];
-
-const icvpair::PairIndex& pair_index() {
-  static const icvpair::PairIndex index(gbk_big5_tab, kEntries);
-  return index;
-}
+constexpr icvpair::PairIndex kIndex(gbk_big5_tab_index);
 
 enum Scanner : std::int16_t { kNoLead = 0, kLead = 1, kFourByteDigit = 2, kFourByteThird = 3 };
 
@@ -21,7 +17,7 @@ bool is_digit(unsigned b) { return b >= 0x30 && b <= 0x39; }
 std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
   while (b.inLeft() > 0 && b.outLeft() > 0) {
     if (st->scanner == kNoLead) {
-      icvpair::convert_whole_characters(st, b, pair_index(), is_trail);
+      icvpair::convert_whole_characters(st, b, kIndex, is_trail);
       if (b.inLeft() == 0 || b.outLeft() == 0) break;
     }
     const std::uint8_t byte = b.peek();
@@ -37,7 +33,7 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
         break;
       case kLead:
         if (is_trail(byte)) {
-          if (!icvpair::put_pair(b, st->lead, byte, pair_index())) return icvpair::fail(E2BIG);
+          if (!icvpair::put_pair(b, st->lead, byte, kIndex)) return icvpair::fail(E2BIG);
           st->trail = byte;
           st->scanner = kNoLead;
           b.consume();
@@ -81,4 +77,4 @@ std::size_t convert(icvpair::icv_pair_state* st, icvpair::Buffers& b) {
 
 }  // namespace
 
-ICV_DEFINE_PAIR_ENTRY_POINTS(pair_index, convert)
+ICV_DEFINE_PAIR_ENTRY_POINTS(convert)

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -41,6 +42,22 @@ inline std::FILE* fopenRegularFile(const char* path) {
     errno = error;
   }
   return f;
+}
+
+// Reads a whole regular file into `bytes`; false with errno when it cannot
+// be opened or read.
+inline bool readRegularFile(const char* path, std::string* bytes) {
+  std::FILE* f = fopenRegularFile(path);
+  if (f == nullptr) return false;
+  bytes->clear();
+  char block[8192];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes->append(block, n);
+  const bool ok = !std::ferror(f);
+  const int error = errno;
+  std::fclose(f);
+  errno = error;
+  return ok;
 }
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 // the end of a message is completed with the next one.
 #include "platform/streams/modctl.h"
 #include "strmod/johap.h"
+#include "strmod/johap_table.h"
 #include "strmod/ktx_subr.h"
 
 namespace {
@@ -23,9 +24,67 @@ int module_keepcnt = 0;  // nothing raises it; _fini refuses while it is set
 
 pirrel_state* state_of(queue_t* q) { return static_cast<pirrel_state*>(q->q_ptr); }
 
-bool put_pair(ktx::OutChain& out, unsigned code) {
+// A converted pair, "??" for one without a counterpart.
+bool put_pair(ktx::OutChain::Cursor& out, unsigned code) {
   if (code == johap::kNone) code = 0x3F3F;  // "??"
-  return out.put(static_cast<unsigned char>(code >> 8)) && out.put(static_cast<unsigned char>(code & 0xFF));
+  return out.put_packed(code, 2);
+}
+
+// The two-byte conversion of one direction, from a pair of bytes.
+using PairConversion = unsigned (*)(unsigned);
+
+// johap::wansungtojohap, from the table made of it at build time for the
+// codes of the KS X 1001 square, which is all of real text.
+unsigned wansung_to_johap(unsigned code) {
+  const unsigned lead = code >> 8, trail = code & 0xFF;
+  if (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE)
+    return johap::kWansungSquareToJohap[(lead - 0xA1) * 94 + trail - 0xA1];
+  return johap::wansungtojohap(code);
+}
+
+// Converts the bytes from p to end into out, pair by pair: a byte below
+// 0x80 is copied, any other starts a pair with the byte after it, whatever
+// that is; lead and bytes (lead, last trail) are the direction's fields of
+// the state, a lead at the end waiting there for the next block. Faked
+// input (*skip) passes as it came while no lead waits. The loop keeps the
+// state in local variables; false when out could not take a byte.
+bool convert_pairs(const unsigned char* p, const unsigned char* end, ktx::OutChain& chain, int& lead,
+                   unsigned char* bytes, int* skip, PairConversion convert) {
+  ktx::OutChain::Cursor out(chain);
+  bool ok = true;
+  if (lead && p < end) {
+    bytes[1] = *p++;
+    lead = 0;
+    ok = put_pair(out, convert(static_cast<unsigned>(bytes[0]) << 8 | bytes[1]));
+  }
+  const unsigned char* lastPair = nullptr;
+  int skipLeft = skip ? *skip : 0;
+  while (ok && p < end) {
+    const unsigned char c = *p;
+    if (skipLeft > 0) {
+      --skipLeft;
+      ok = out.put(c);
+      ++p;
+    } else if (c < 0x80) {
+      ok = out.put(c);
+      ++p;
+    } else if (end - p < 2) {
+      bytes[0] = c;
+      lead = 1;
+      ++p;
+    } else {
+      ok = put_pair(out, convert(static_cast<unsigned>(c) << 8 | p[1]));
+      lastPair = p;
+      p += 2;
+    }
+  }
+  if (lastPair) {  // as the byte-by-byte road leaves them
+    if (!lead) bytes[0] = lastPair[0];
+    bytes[1] = lastPair[1];
+  }
+  if (skip) *skip = skipLeft;
+  out.close();
+  return ok;
 }
 
 void do_ioctl(queue_t* wq, mblk_t* mp) {
@@ -65,17 +124,11 @@ int pirrelwput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (!st->conv || msgdsize(mp) == 0) break;
-      return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
-        if (st->wlead) {
-          st->wbytes[1] = c;
-          st->wlead = 0;
-          return put_pair(out, johap::wansungtojohap(static_cast<unsigned>(st->wbytes[0]) << 8 | c));
-        }
-        if (c < 0x80) return out.put(c);
-        st->wbytes[0] = c;
-        st->wlead = 1;
-        return true;
-      });
+      return ktx::convert_each_block(q, mp, st, ktx::kKAllocFailed,
+                                     [st](const unsigned char* p, const unsigned char* end, ktx::OutChain& out) {
+                                       return convert_pairs(p, end, out, st->wlead, st->wbytes, nullptr,
+                                                            wansung_to_johap);
+                                     });
     default:
       break;
   }
@@ -91,21 +144,11 @@ int pirrelrput(queue_t* q, mblk_t* mp) {
       break;
     case M_DATA:
       if (!st->conv || msgdsize(mp) == 0) break;
-      return ktx::convert_each_byte(q, mp, st, ktx::kKAllocFailed, [st](unsigned char c, ktx::OutChain& out) {
-        if (st->rlead) {
-          st->rbytes[1] = c;
-          st->rlead = 0;
-          return put_pair(out, johap::johaptowansung(static_cast<unsigned>(st->rbytes[0]) << 8 | c));
-        }
-        if (st->skip > 0) {
-          --st->skip;  // faked input passes as it came
-          return out.put(c);
-        }
-        if (c < 0x80) return out.put(c);
-        st->rbytes[0] = c;
-        st->rlead = 1;
-        return true;
-      });
+      return ktx::convert_each_block(q, mp, st, ktx::kKAllocFailed,
+                                     [st](const unsigned char* p, const unsigned char* end, ktx::OutChain& out) {
+                                       return convert_pairs(p, end, out, st->rlead, st->rbytes, &st->skip,
+                                                            johap::johaptowansung);
+                                     });
     default:
       break;
   }

@@ -1,17 +1,20 @@
 // Shift-JIS <-> EUC-JP on message chains, over the shared Japanese tables.
 #include "strmod/sjis_conv.h"
 
+#include <array>
+#include <cstdint>
+
 #include "iconv/jp_code_tables.h"
 
 namespace sjis {
 namespace {
 
-bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
-bool valid_trail(unsigned t) { return in(t, 0x40, 0x7E) || in(t, 0x80, 0xFC); }
-bool needs_trail(unsigned c) { return in(c, 0x81, 0x9F) || in(c, 0xE0, 0xFC); }
+constexpr bool in(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+constexpr bool valid_trail(unsigned t) { return in(t, 0x40, 0x7E) || in(t, 0x80, 0xFC); }
+constexpr bool needs_trail(unsigned c) { return in(c, 0x81, 0x9F) || in(c, 0xE0, 0xFC); }
 
 // The NEC-selected IBM extension rows 0xED/0xEE moved onto the IBM rows.
-unsigned to_ibm_rows(unsigned k) {
+constexpr unsigned to_ibm_rows(unsigned k) {
   if (in(k, 0xED40, 0xED62) || in(k, 0xED80, 0xEDE0) || in(k, 0xEE40, 0xEE62) || in(k, 0xEE80, 0xEEE0))
     return k + 0xD1C;
   if (in(k, 0xED63, 0xED7E) || in(k, 0xEE63, 0xEE7E)) return k + 0xD1D;
@@ -21,48 +24,59 @@ unsigned to_ibm_rows(unsigned k) {
   return k;
 }
 
-// The EUC-JP bytes of Shift-JIS c t (t valid or not); n set to their number.
-void convert_pair(unsigned c, unsigned t, unsigned char* out, int& n) {
-  n = 0;
-  auto emit = [&](unsigned b) { out[n++] = static_cast<unsigned char>(b); };
+// The EUC-JP form of one Shift-JIS character: n (1 to 3) bytes packed in
+// bytes, first byte highest.
+struct EucChar {
+  std::uint32_t bytes;
+  int n;
+};
+
+constexpr EucChar two(unsigned a, unsigned b) { return {a << 8 | b, 2}; }
+
+// The EUC-JP bytes of Shift-JIS c t (t valid or not).
+constexpr EucChar convert_pair(unsigned c, unsigned t) {
   const bool valid = valid_trail(t);
   if (in(c, 0x81, 0x9F) || in(c, 0xE0, 0xEA) || in(c, 0xF0, 0xF9)) {
-    if (!valid) {
-      // An invalid trail: both bytes pass as they came, as in the other rows.
-      emit(c);
-      emit(t);
-      return;
-    }
+    // An invalid trail: both bytes pass as they came, as in the other rows.
+    if (!valid) return two(c, t);
     const unsigned r = jp::sjtojis1[c - 0x80] + (t > 0x9E ? 1 : 0);
-    if (c >= 0xF5) emit(0x8F);  // user-defined rows of JIS X 0212
-    emit(r | 0x80);
-    emit(jp::sjtojis2[t] | 0x80);
-    return;
+    const EucChar jis = two(r | 0x80, jp::sjtojis2[t] | 0x80);
+    // The user-defined rows are JIS X 0212's.
+    return c >= 0xF5 ? EucChar{0x8F0000 | jis.bytes, 3} : jis;
   }
   if (valid && (in(c, 0xED, 0xEF) || in(c, 0xFA, 0xFC))) {
     const unsigned k = to_ibm_rows((c << 8) | t);
-    if (k == 0xFA54) {
-      emit(0xA2);
-      emit(0xCC);
-      return;
-    }
-    if (k == 0xFA5B) {
-      emit(0xA2);
-      emit(0xE8);
-      return;
-    }
+    if (k == 0xFA54) return two(0xA2, 0xCC);
+    if (k == 0xFA5B) return two(0xA2, 0xE8);
     if (k >= 0xFA40) {
       const unsigned s = jp::sjtoibmext[k - (k / 256) * 64 - 48064];
-      if (s != 0xFFFF) {
-        emit(0x8F);
-        emit(s >> 8);
-        emit(s & 0xFF);
-        return;
-      }
+      if (s != 0xFFFF) return {0x8F0000 | s, 3};
     }
   }
-  emit(c);  // 0xEB, 0xEC, invalid trails, codes without a partner
-  emit(t);
+  return two(c, t);  // 0xEB, 0xEC, invalid trails, codes without a partner
+}
+
+// convert_pair for every lead (0x81 to 0x9F, 0xE0 to 0xFC) and every byte
+// after it, worked out by the compiler: the number of bytes in the top byte,
+// the bytes below it.
+constexpr unsigned lead_row(unsigned c) { return c <= 0x9F ? c - 0x81 : c - 0xE0 + 31; }
+
+constexpr std::array<std::uint32_t, 60 * 256> kPairs = [] {
+  std::array<std::uint32_t, 60 * 256> t{};
+  for (unsigned c = 0x81; c <= 0xFC; ++c) {
+    if (!needs_trail(c)) continue;
+    for (unsigned trail = 0; trail < 256; ++trail) {
+      const EucChar e = convert_pair(c, trail);
+      t[lead_row(c) * 256 + trail] = static_cast<std::uint32_t>(e.n) << 24 | e.bytes;
+    }
+  }
+  return t;
+}();
+
+// The bytes of e at out; their number.
+int unpack(EucChar e, unsigned char* out) {
+  for (int i = 0; i < e.n; ++i) out[i] = static_cast<unsigned char>(e.bytes >> (8 * (e.n - 1 - i)));
+  return e.n;
 }
 
 }  // namespace
@@ -72,14 +86,17 @@ int sj2euc(const mblk_t* inChain, ktx::OutChain& chain, unsigned char* partial) 
   // first byte of the next one, and one at the end of the chain is held.
   ktx::OutChain::Cursor out(chain);
   unsigned held = *partial;
-  unsigned char bytes[4];
-  int n = 0;
-  for (const mblk_t* bp = inChain; bp; bp = bp->b_cont) {
+  bool ok = true;
+  for (const mblk_t* bp = inChain; bp && ok; bp = bp->b_cont) {
     const unsigned char* p = bp->b_rptr;
     const unsigned char* const end = bp->b_wptr;
-    while (p < end) {
-      const unsigned c = held ? held : *p++;
-      bool ok;
+    if (held && p < end) {
+      const EucChar e = convert_pair(held, *p++);
+      ok = out.put_packed(e.bytes, e.n);
+      held = 0;
+    }
+    while (ok && p < end) {
+      const unsigned c = *p++;
       if (c < 0x80) {
         ok = out.put(static_cast<unsigned char>(c));
       } else if (needs_trail(c)) {
@@ -87,22 +104,17 @@ int sj2euc(const mblk_t* inChain, ktx::OutChain& chain, unsigned char* partial) 
           held = c;
           break;
         }
-        convert_pair(c, *p++, bytes, n);
-        ok = out.put(bytes, static_cast<std::size_t>(n));
+        const std::uint32_t e = kPairs[lead_row(c) * 256 + *p++];
+        ok = out.put_packed(e & 0xFFFFFF, static_cast<int>(e >> 24));
       } else if (in(c, 0xA1, 0xDF)) {
-        const unsigned char kana[2] = {0x8E, static_cast<unsigned char>(c)};
-        ok = out.put(kana, 2);
+        ok = out.put_packed(0x8E00 | c, 2);
       } else {
         ok = out.put(static_cast<unsigned char>(c));  // 0x80, 0xA0, 0xFD to 0xFF
-      }
-      held = 0;
-      if (!ok) {
-        out.close();
-        return ktx::kENOMEM;
       }
     }
   }
   out.close();
+  if (!ok) return ktx::kENOMEM;
   *partial = static_cast<unsigned char>(held);
   return 0;
 }
@@ -110,7 +122,7 @@ int sj2euc(const mblk_t* inChain, ktx::OutChain& chain, unsigned char* partial) 
 int sj2euc_byte(unsigned byte, unsigned char* partial, unsigned char* out) {
   int n = 0;
   if (*partial) {
-    convert_pair(*partial, byte, out, n);
+    n = unpack(convert_pair(*partial, byte), out);
     *partial = 0;
   } else if (needs_trail(byte)) {
     *partial = static_cast<unsigned char>(byte);

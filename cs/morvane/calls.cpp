@@ -16,9 +16,21 @@
 namespace morvane {
 namespace {
 
-// Command calls that call-me results may ask for within one exchange; a
-// call-me past them ends the exchange with status 3.
+CallState gCall;
+
+// Calls that call-me results may ask for within one ci_put, command calls
+// and control calls together; a call-me past them ends the exchange with
+// status 3.
 constexpr int kMaxCallmeCalls = 128;
+
+// Counts one more call asked for by a call-me; false past the bound, when
+// `record` becomes the failed call that ends the exchange.
+bool withinCallBound(ci_result* record) {
+  if (++gCall.server_calls <= kMaxCallmeCalls) return true;
+  record->kind = CI_RES_KEY;
+  record->status = CS_CALL_FAILED;
+  return false;
+}
 
 struct SessionIndex {
   int count = 0;
@@ -26,7 +38,6 @@ struct SessionIndex {
 };
 SessionIndex _ci_SesIndex;
 
-CallState gCall;
 // Records returned where no session owns them (failed opens, unknown
 // sessions), kept until the next such answer.
 ci_open_result* gOrphanOpen = nullptr;
@@ -160,6 +171,10 @@ ScanStop scanResults(ci_session* s, cs_result* chain, ci_result* current) {
       stop.after = after;
       return stop;
     }
+    if (!withinCallBound(stop.current)) {
+      stop.status = CS_CALL_FAILED;
+      return stop;
+    }
     carryOutControl(s, callme.body.control, stop.current);
     runStart = after;
     previous = nullptr;
@@ -253,7 +268,6 @@ void dropQueue() {
 // it has been scanned, so a server cannot make the client recurse.
 int sendInto(ci_session* s, cs_request* requests, ci_result* record) {
   std::vector<cs_result*> waiting;
-  int callmes = 0;
   while (true) {
     cs_result* chain = nullptr;
     if (int status = command(s, requests, record, &chain); status != CS_OK) return status;
@@ -272,11 +286,9 @@ int sendInto(ci_session* s, cs_request* requests, ci_result* record) {
       return stop.status;
     }
     record = stop.current;
-    if (++callmes > kMaxCallmeCalls) {
+    if (!withinCallBound(record)) {
       // A server that keeps asking to be called gets no more calls.
       cs::release::request(stop.callme, true);
-      record->kind = CI_RES_KEY;
-      record->status = CS_CALL_FAILED;
       return CS_CALL_FAILED;
     }
     waiting.push_back(stop.after);
@@ -475,6 +487,7 @@ int ci_open(int server_id, ci_clientinfo* info, ci_open_result** result) {
 ci_result* ci_put(int, int number, ci_request* requests) {
   dropQueue();
   gCall.head = gCall.tail = nullptr;
+  gCall.server_calls = 0;
   releaseRecords(gOrphanResult);
   ci_session* s = sessionAt(number);
   unsigned short type = requests != nullptr ? requests->type : 0;

@@ -72,6 +72,9 @@ struct CallState {
   ci_result* tail = nullptr;
   cs_request* queue_head = nullptr;
   cs_request* queue_tail = nullptr;
+  // Calls made on the server's behalf (call-mes holding requests or a
+  // control) since the front end's call began.
+  int server_calls = 0;
 };
 CallState& call();
 

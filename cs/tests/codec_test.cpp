@@ -191,6 +191,61 @@ TEST(Codec, TextWithoutSizeGetsTerminatedDefaultBuffer) {
   cs::release::text(&t, false);
 }
 
+// A text's stated length and a list's stated item count come down to what
+// arrived, so that walking them stays within the block.
+TEST(Codec, StatedCountsComeDownToWhatArrived) {
+  struct Case {
+    const char* name;
+    Wire wire;
+    int length;  // of the text, or of the list's items
+    int items;   // -1: a single text
+  };
+  auto list = [](std::uint32_t count, const string& items) {
+    Wire w;
+    w.words({CS_RES_SELECT, kAbsent, 3, 0, 0, 0, count}).opaque(string("\0\x09", 2));
+    w.words({0, 0, kAbsent, kAbsent}).words({0, 3, 3, 3, 0, 1, 3, 1});
+    w.words({0, 0, kPresent, static_cast<std::uint32_t>(items.size())}).opaque(items);
+    return w.words({kAbsent, kLast});
+  };
+  auto text = [](std::uint32_t length, std::uint32_t wide, const string& bytes) {
+    Wire w;
+    w.words({kTextType, kAbsent, length, wide, kPresent, static_cast<std::uint32_t>(bytes.size())});
+    return w.opaque(bytes).words({kAbsent, kLast});
+  };
+  const Case cases[] = {
+      {"50 items stated, 3 sent", list(50, string("a\0b\0c\0", 6)), 0, 3},
+      {"5 items stated, the last unterminated", list(5, string("a\0b", 3)), 0, 2},
+      {"3 items stated and sent", list(3, string("a\0b\0c\0", 6)), 0, 3},
+      {"items stated, none sent", list(4, ""), 0, 0},
+      {"wide length 5000, 1024 units", text(5000, 1, string(4096, '\1')), 1024, -1},
+      {"wide length 3, 2 units and a byte", text(3, 1, string(9, '\1')), 2, -1},
+      {"narrow length 10, 4 bytes", text(10, 0, string("abc\0", 4)), 4, -1},
+      {"narrow length within the bytes", text(2, 0, string("ab\0", 3)), 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cs_result r{};
+    ASSERT_TRUE(cstest::decode(c.wire.bytes(), xdr_cs_result, &r));
+    const cs_text& t = c.items >= 0 ? r.body.select.items : r.body.text;
+    const std::size_t unit = t.wide ? 4 : 1;
+    const std::size_t block = malloc_usable_size(t.data);
+    EXPECT_EQ(t.length, c.length);
+    EXPECT_LE(static_cast<std::size_t>(t.length) * unit, block);
+    if (c.items >= 0) {
+      EXPECT_EQ(r.body.select.item_count, c.items);
+      // Walking the stated texts as a front end would stays in the block.
+      const char* at = static_cast<const char*>(t.data);
+      for (int i = 0; i < r.body.select.item_count; ++i) at += strnlen(at, block) + 1;
+      EXPECT_LE(static_cast<std::size_t>(at - static_cast<const char*>(t.data)), block);
+    } else if (t.wide) {
+      // No partial unit is left behind the whole ones.
+      const auto* units = static_cast<const std::uint32_t*>(t.data);
+      EXPECT_EQ(units[t.length], 0u);
+    }
+    cs::release::result(&r, false);
+  }
+}
+
 struct MalformedCase {
   const char* name;
   std::function<bool()> decodes;

@@ -153,6 +153,33 @@ TEST_F(Hostile, EndlessCallmesEndInAFailedCall) {
   EXPECT_EQ(out.back()->status, CS_CALL_FAILED);
 }
 
+// Each answer asks for 2,000 control calls before one command call: the
+// controls count against the same bound as the commands, so one key costs
+// the server at most 128 calls on its behalf, then fails with status 3.
+TEST_F(Hostile, ControlCallmesShareTheCallBound) {
+  std::string results = "cmd results=interm:x";
+  for (int i = 0; i < 2000; ++i) results += ",callme-ctl:16";
+  TestServer alpha(21, results + ",callme-req:0x55\n", "ALPHA");
+  int s = openSession();
+  ASSERT_NE(s, 0);
+  const std::size_t opening = alpha.calls("ctl").size();  // the session's settings
+  KeyInput k(Keys{{'k'}});
+  std::vector<ci_result*> out = records(ci_put(0, s, k.get()));
+  EXPECT_EQ(alpha.calls("cmd").size(), 1u);
+  EXPECT_EQ(alpha.calls("ctl").size(), opening + 128u);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_LE(out.size(), 1u + 128u + 2u);  // the text, the controls, the ending
+  EXPECT_EQ(out.front()->body.result.type, CS_RES_INTERM);
+  EXPECT_EQ(out.back()->kind, CI_RES_KEY);
+  EXPECT_EQ(out.back()->status, CS_CALL_FAILED);
+
+  // The next key has its own bound.
+  out = records(ci_put(0, s, k.get()));
+  EXPECT_EQ(alpha.calls("ctl").size(), opening + 256u);
+  EXPECT_EQ(out.back()->status, CS_CALL_FAILED);
+  closeSession(s);
+}
+
 // Kilobytes of this process: the resident size now and its peak.
 long statusKb(const char* field) {
   std::ifstream in("/proc/self/status");

@@ -55,13 +55,14 @@ bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max) {
   return ok;
 }
 
-bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data) {
+bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data, u_int* received) {
   u_int length = 0;
   if (!xdr_u_int(xdrs, &length) || length > max) return FALSE;
   // Four zero bytes behind them end a narrow or a wide text.
   auto* bytes = static_cast<char*>(allocZeroed(std::size_t{length} + 4, 1));
   if (bytes == nullptr) return FALSE;
   *data = bytes;
+  if (received != nullptr) *received = length;
   return xdr_opaque(xdrs, bytes, length);
 }
 
@@ -131,9 +132,42 @@ bool defaultTextSize(const cs_text* text, int itemCount, std::size_t* size) {
   return true;
 }
 
+// The texts that arrived in `bytes` received bytes of `unit`-byte units:
+// one for each zero unit, and one for characters after the last of them
+// (which the block's four zero bytes end).
+int textsArrived(const unsigned char* bytes, std::size_t received, std::size_t unit) {
+  int texts = 0;
+  bool open = false;
+  for (std::size_t at = 0; at + unit <= received; at += unit) {
+    bool zero = true;
+    for (std::size_t k = 0; k < unit; ++k) zero = zero && bytes[at + k] == 0;
+    if (zero) ++texts;
+    open = !zero;
+  }
+  return open ? texts + 1 : texts;
+}
+
+// Makes the counts a decoded text states agree with what arrived, so that a
+// reader walking them stays within the block: a wide text keeps whole units
+// only, its length is at most the units that came, and a list holds at most
+// the texts that came.  The count is clamped rather than the record refused:
+// a server may state a length its buffer does not fill.
+void clampToArrived(cs_text* text, int* itemCount, u_int received) {
+  const std::size_t unit = text->wide ? 4 : 1;
+  auto* bytes = static_cast<unsigned char*>(text->data);
+  std::size_t whole = bytes != nullptr ? received - received % unit : 0;
+  if (bytes != nullptr) std::memset(bytes + whole, 0, received - whole);
+  if (bytes != nullptr && text->length > 0 && static_cast<std::size_t>(text->length) > whole / unit)
+    text->length = static_cast<int>(whole / unit);
+  if (itemCount != nullptr && *itemCount > 0) {
+    int texts = bytes != nullptr ? textsArrived(bytes, whole, unit) : 0;
+    *itemCount = std::min(*itemCount, texts);
+  }
+}
+
 }  // namespace
 
-bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount) {
+bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount, u_int* received) {
   bool_t present = FALSE;
   int size = 0;
   if (encoding(xdrs)) {
@@ -157,7 +191,7 @@ bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount) {
   if (buffer > kMaxBlock) return FALSE;
   if (buffer == 0 && !defaultTextSize(text, itemCount, &buffer)) return FALSE;
   u_int limit = static_cast<u_int>(std::min<std::size_t>(buffer, kMaxBlock));
-  return xdrReceivedBytes(xdrs, limit, &text->data);
+  return xdrReceivedBytes(xdrs, limit, &text->data, received);
 }
 
 bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
@@ -180,9 +214,16 @@ bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
   return TRUE;
 }
 
-bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount) {
+bool_t xdrText(XDR* xdrs, cs_text* text, int* itemCount) {
   if (!xdr_int(xdrs, &text->length) || !xdr_int(xdrs, &text->wide)) return FALSE;
-  if (!xdrTextData(xdrs, text, itemCount)) return FALSE;
+  u_int received = 0;
+  if (!xdrTextData(xdrs, text, itemCount != nullptr ? *itemCount : 0, &received)) return FALSE;
+  if (!xdrTextAttributes(xdrs, text)) return FALSE;
+  if (decoding(xdrs)) clampToArrived(text, itemCount, received);
+  return TRUE;
+}
+
+bool_t xdrTextAttributes(XDR* xdrs, cs_text* text) {
   bool_t present = encoding(xdrs) && text->attributes != nullptr;
   if (!xdr_bool(xdrs, &present)) return FALSE;
   if (!present) return TRUE;

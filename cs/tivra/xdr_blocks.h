@@ -29,19 +29,23 @@ bool_t xdrOptionalField(XDR* xdrs, char* field, std::size_t capacity);
 bool_t xdrOptionalString(XDR* xdrs, char** string, u_int max);
 // Decodes a byte string of at most `max` bytes into a block of its own
 // length and four zero bytes: allocation follows what the datagram holds.
-bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data);
+// `*received` (when given) is set to the byte count that arrived.
+bool_t xdrReceivedBytes(XDR* xdrs, u_int max, void** data, u_int* received = nullptr);
 // A counted block of `size` bytes (bytes<4096>); decoding allocates `size`
 // bytes and refuses more.
 bool_t xdrDataBlock(XDR* xdrs, int size, void** data);
 // The characters of a text, sized as the protocol computes and defaults
-// them; decoding takes at most the wire limit.
-bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount);
+// them; decoding takes at most the wire limit and tells the bytes that came.
+bool_t xdrTextData(XDR* xdrs, cs_text* text, int itemCount, u_int* received = nullptr);
 // `count` 16-bit attributes in network order, as bytes<4096>; decoding
 // refuses more than `capacity` values and tells how many came.
 bool_t xdrAttributes(XDR* xdrs, unsigned short* values, std::size_t count,
                      std::size_t capacity, std::size_t* received = nullptr);
-// A text whose data holds `itemCount` texts back to back (0: a single text).
-bool_t xdrText(XDR* xdrs, cs_text* text, int itemCount);
+// A text whose data holds `*itemCount` texts back to back (null: a single
+// text); decoding clamps its length and the item count to what arrived.
+bool_t xdrText(XDR* xdrs, cs_text* text, int* itemCount);
+// The optional attributes of a text, one for each of its characters.
+bool_t xdrTextAttributes(XDR* xdrs, cs_text* text);
 
 // Zero-filled allocation of count elements of size bytes; null on overflow
 // or exhaustion.

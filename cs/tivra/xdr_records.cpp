@@ -174,7 +174,7 @@ bool_t xdr_cs_control(XDR* xdrs, cs_control* c) {
          xdrControlInBody(xdrs, c->command, c->size, &c->data);
 }
 
-bool_t xdr_cs_text(XDR* xdrs, cs_text* text) { return tivra::xdrText(xdrs, text, 0); }
+bool_t xdr_cs_text(XDR* xdrs, cs_text* text) { return tivra::xdrText(xdrs, text, nullptr); }
 
 bool_t xdr_cs_mlabel(XDR* xdrs, cs_mlabel* label) {
   return xdr_cs_text(xdrs, &label->text) && xdr_int(xdrs, &label->value);
@@ -190,7 +190,7 @@ bool_t xdr_cs_select(XDR* xdrs, cs_select* s) {
     return FALSE;
   if (s->item_count < 0) return FALSE;
   return tivra::xdrAttributes(xdrs, &s->attribute, 1, 1) && xdr_cs_text(xdrs, &s->title) &&
-         xdr_cs_selinfo(xdrs, &s->sel) && tivra::xdrText(xdrs, &s->items, s->item_count);
+         xdr_cs_selinfo(xdrs, &s->sel) && tivra::xdrText(xdrs, &s->items, &s->item_count);
 }
 
 bool_t xdr_cs_display(XDR* xdrs, cs_display* d) {

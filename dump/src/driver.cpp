@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "dump/src/dumper.h"
+#include "kit/regular_file.h"
 
 namespace dumper {
 
@@ -254,7 +255,8 @@ void dump_operand(Run& run, const char* path) {
     message(run, "Libelf is out of date\n");
     std::exit(kExitLibelfOld);
   }
-  int fd = open(path, O_RDONLY);
+  // A FIFO or device is refused: its reads could block or never end.
+  int fd = kit::openRegularFile(path);
   if (fd < 0) {
     message(run, "%s: cannot read\n", path);
     return;

@@ -30,8 +30,9 @@ int main(void) { return 0; }
 """
 
 
-def run(*args, env=ENV):
-    p = subprocess.run([DUMP] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+def run(*args, env=ENV, timeout=None):
+    p = subprocess.run([DUMP] + list(args), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=timeout)
     return p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace")
 
 
@@ -237,6 +238,15 @@ class CommandLine(Setup):
         code, out, err = run("-f", path("missing"), path("a.o"))
         self.assertEqual(code, 0)
         self.assertEqual(err, "%s: %s: No such file or directory\n" % (DUMP, path("missing")))
+        self.assertIn("**** ELF HEADER ****", out)
+
+    def test_fifo_operand_cannot_be_read(self):
+        fifo = path("fifo")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        code, out, err = run("-f", fifo, path("a.o"), timeout=10)
+        self.assertEqual(code, 0)
+        self.assertEqual(err, "%s: %s: cannot read\n" % (DUMP, fifo))
         self.assertIn("**** ELF HEADER ****", out)
 
     def test_invalid_file_type(self):

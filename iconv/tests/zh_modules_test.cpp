@@ -3,6 +3,7 @@
 // and every split of input and output.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "iconv/big5p_hkscs_tab.h"
@@ -87,6 +88,28 @@ struct Scenario {
   const char* why;
   std::vector<Call> calls;
 };
+
+// What the modules index is the search over each table, for every key with
+// a lead byte: the tables' generator works it out beside the table.
+TEST(ZhTables, IndexIsTheSearch) {
+  struct Table {
+    const char* name;
+    const code_pair* pairs;
+    std::size_t entries;
+    const std::uint16_t* index;
+  };
+  const Table tables[] = {
+      {"gbk_big5_tab", gbk_big5_tab, std::size(gbk_big5_tab), gbk_big5_tab_index},
+      {"hkscs_big5p_tab", hkscs_big5p_tab, std::size(hkscs_big5p_tab), hkscs_big5p_tab_index},
+      {"big5p_hkscs_tab", big5p_hkscs_tab, std::size(big5p_hkscs_tab), big5p_hkscs_tab_index},
+  };
+  for (const Table& t : tables) {
+    for (std::uint32_t key = 0x8000; key <= 0xFFFF; ++key) {
+      const long i = binsearch(key, t.pairs, t.entries);
+      ASSERT_EQ(t.index[key - 0x8000], i < 0 ? 0u : t.pairs[i].value) << t.name << " " << std::hex << key;
+    }
+  }
+}
 
 TEST(ZhModules, Scenarios) {
   const Scenario scenarios[] = {

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "mrv/common/regular_file.h"
+#include "kit/regular_file.h"
 
 namespace mrv_ko {
 namespace {
@@ -82,7 +82,7 @@ std::shared_ptr<const DictionaryMapping> map_dictionary(const std::string& path)
   struct stat st;
   if (::stat(path.c_str(), &st) == 0)
     if (auto kept = cache().find(path, st)) return kept;
-  int fd = mrv_files::open_regular(path);
+  int fd = kit::openRegularFile(path.c_str());
   if (fd < 0) return nullptr;
   std::shared_ptr<const DictionaryMapping> map;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "mrv/common/key_notation.h"
-#include "mrv/common/regular_file.h"
 
 namespace mrv_ko {
 namespace {
@@ -86,7 +86,7 @@ std::FILE* open_keybind_file() {
     errno = ENAMETOOLONG;
     return nullptr;
   }
-  return mrv_files::fopen_regular(path);
+  return kit::fopenRegularFile(path.c_str());
 }
 
 }  // namespace

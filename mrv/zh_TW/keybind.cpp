@@ -11,9 +11,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "mrv/common/key_notation.h"
-#include "mrv/common/regular_file.h"
 #include "mrv/zh_TW/messages.h"
 
 namespace mrv_zh {
@@ -155,7 +155,7 @@ int keyinit_from(std::FILE* f, KeyTable* t) {
 
 int keyinit(KeyTable* table) {
   std::string path = find_keybind_file();
-  std::FILE* f = path.empty() ? nullptr : mrv_files::fopen_regular(path);
+  std::FILE* f = path.empty() ? nullptr : kit::fopenRegularFile(path.c_str());
   if (!f) {
     if (path.empty()) errno = ENOENT;
     std::fprintf(stderr, "can not read keybind.dat: %s\n", std::strerror(errno));

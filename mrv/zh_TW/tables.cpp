@@ -14,8 +14,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
-#include "mrv/common/regular_file.h"
 #include "mrv/zh_TW/builtin.h"
 #include "mrv/zh_TW/messages.h"
 
@@ -37,7 +37,7 @@ std::string upper(std::string s) {
 
 bool MappedTable::map(const std::string& path) {
   unmap();
-  int fd = mrv_files::open_regular(path);
+  int fd = kit::openRegularFile(path.c_str());
   if (fd < 0) {
     cm_messagef("Failed to open %s", path.c_str());
     return false;
@@ -130,7 +130,7 @@ void cm_init() {
       cm_messagef("Failed to open eucinput.%s", kSuffixes[i]);
   }
   if (!t.user_loaded) {
-    if (std::FILE* f = mrv_files::fopen_regular(dir + "/eucinput.usr")) {
+    if (std::FILE* f = kit::fopenRegularFile((dir + "/eucinput.usr").c_str())) {
       read_usr_dict(f, &t.user);
       std::fclose(f);
       t.user_loaded = true;

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "kit/regular_file.h"
+
 namespace pfont {
 
 namespace {
@@ -96,7 +98,7 @@ void BufFileClose(BufFile* f, int closeFlag) {
 }
 
 BufFile* FontFileOpen(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = kit::openRegularFile(path);
   if (fd < 0) return nullptr;
   BufFile* raw = BufFileOpenRead(fd);
   if (raw == nullptr) {

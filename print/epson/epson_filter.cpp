@@ -4,6 +4,7 @@
 #include "print/epson/epson_filter.h"
 
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "platform/hrv/hrv.h"
 #include "print/common/invoked_name.h"
@@ -52,7 +53,7 @@ std::string EpsonFilter::configPath() const {
 
 bool EpsonFilter::read_config() {
   const std::string path = configPath();
-  std::FILE* in = std::fopen(path.c_str(), "r");
+  std::FILE* in = kit::fopenRegularFile(path.c_str());
   if (in == nullptr) {
     std::fprintf(messages_, "Can not open file: %s\n", path.c_str());
     return false;

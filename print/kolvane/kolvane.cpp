@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/regular_file.h"
+
 namespace kolvane {
 
 namespace {
@@ -136,7 +138,7 @@ ArgsResult initargument(int argc, char** argv, Options* o, char* bad) {
 }
 
 int ThaiLayout::read_codefile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
+  std::FILE* f = kit::fopenRegularFile(path.c_str());
   if (f == nullptr) return kCodeFileError;
   std::vector<std::string> lines;
   std::string line;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "print/common/ps_glyphs.h"
 
@@ -64,7 +65,7 @@ std::string EucFilter::search_conf_file() const {
 
 void EucFilter::read_config() {
   const std::string path = search_conf_file();
-  std::FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+  std::FILE* in = path.empty() ? nullptr : kit::fopenRegularFile(path.c_str());
   if (in == nullptr) {
     builtinFonts();
     return;

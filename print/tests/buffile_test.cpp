@@ -176,6 +176,14 @@ TEST_F(BufFileTest, RefusedStreamsCloseTheirDescriptor) {
   EXPECT_EQ(FontFileOpen((dir + "/missing.pcf").c_str()), nullptr);
 }
 
+TEST_F(BufFileTest, SpecialFilesAreRefused) {
+  alarm(10);
+  for (const char* suffix : {".pcf", ".pcf.Z"})
+    for (const std::string& path : printtest::specialFiles(dir, suffix))
+      EXPECT_EQ(FontFileOpen(path.c_str()), nullptr) << path;
+  alarm(0);
+}
+
 TEST_F(BufFileTest, PathOfJustDotZIsPlain) {
   printtest::writeFile(dir + "/.Z", "plain bytes");
   char cwd[4096];

@@ -125,6 +125,12 @@ TEST_F(CodeFileTest, ParseAndRefusal) {
   }
   ThaiLayout missing(options);
   EXPECT_EQ(missing.read_codefile(dir + "/none"), kCodeFileError);
+  alarm(10);
+  for (const std::string& path : printtest::specialFiles(dir)) {
+    ThaiLayout special(options);
+    EXPECT_EQ(special.read_codefile(path), kCodeFileError) << path;
+  }
+  alarm(0);
 
   ThaiLayout layout(options);
   ASSERT_EQ(load("CC LG UM EX TN SP\n" + rows, &layout), 0);

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace printtest {
@@ -42,6 +44,16 @@ inline std::string scratchDir(const std::string& name) {
   run("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
   char cwd[4096];
   return std::string(::getcwd(cwd, sizeof cwd)) + "/" + dir;
+}
+
+// A FIFO without a writer and a link to /dev/zero, made in `dir`: a reader
+// handed either must fail at once, as for a missing file (tests run it
+// under an alarm, which ends a hang).
+inline std::vector<std::string> specialFiles(const std::string& dir, const std::string& suffix = "") {
+  const std::string fifo = dir + "/fifo" + suffix, zero = dir + "/zero" + suffix;
+  if (::mkfifo(fifo.c_str(), 0600) != 0 || ::symlink("/dev/zero", zero.c_str()) != 0)
+    throw std::runtime_error("cannot make special files in " + dir);
+  return {fifo, zero};
 }
 
 // Removes a scratch directory (tests call it from TearDown).

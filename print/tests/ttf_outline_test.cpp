@@ -214,6 +214,12 @@ FontSpec withGlyphs(std::vector<std::string> glyphs) {
 TEST_F(TtfTest, LoadStatuses) {
   TrueTypeOutlines missing;
   EXPECT_EQ(missing.LoadSrcTTFFileInit((dir + "/none.ttf").c_str()), kCannotOpen);
+  alarm(10);
+  for (const std::string& path : printtest::specialFiles(dir, ".ttf")) {
+    TrueTypeOutlines special;
+    EXPECT_EQ(special.LoadSrcTTFFileInit(path.c_str()), kCannotOpen) << path;
+  }
+  alarm(0);
   struct Case {
     const char* name;
     FontSpec spec;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/regular_file.h"
+
 namespace tolgrin {
 
 namespace {
@@ -100,7 +102,7 @@ bool TrueTypeOutlines::QueryTableEntry(const char tag[4], uint32_t* offset,
 }
 
 int TrueTypeOutlines::LoadSrcTTFFileInit(const char* path) {
-  file_ = std::fopen(path, "rb");
+  file_ = kit::fopenRegularFile(path);
   if (file_ == nullptr) return kCannotOpen;
   if (std::fseek(file_, 0, SEEK_END) != 0) return kCannotOpen;
   const long size = std::ftell(file_);

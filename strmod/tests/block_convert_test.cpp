@@ -1,5 +1,5 @@
 // The converting loops that take whole characters within a block at once
-// (sjistty and utftty going down, tesko coming up) against the byte-by-byte
+// (sjistty and utftty going down, tesko coming up, pirrel both ways) against the byte-by-byte
 // rules they stand for, over every pair of bytes and many message sizes:
 // the same bytes out, with characters cut at every message boundary.
 #include <gtest/gtest.h>
@@ -78,24 +78,37 @@ TEST(BlockConvert, UtfttyDownAsByteByByte) {
   expect_down_in_every_size("utftty", text, want);
 }
 
-// tesko's byte rules are its own: messages of one byte never hold a whole
-// character, so they take the byte-by-byte road throughout.
-TEST(BlockConvert, TeskoUpAsByteByByte) {
+// Messages of one byte never hold a whole character, so they take the
+// byte-by-byte road throughout: text through module (down the write side or
+// up the read side) in messages of every size gives what it gives then.
+void expect_every_size_as_one_byte_messages(const char* module, bool down) {
   const std::string text = every_pair();
   strmodtest::install_modules();
-  auto up = [&](std::size_t size) {
+  auto through = [&](std::size_t size) {
     LeakGuard leaks;
     streams::Stream s;
-    EXPECT_EQ(s.push("tesko"), 0);
+    EXPECT_EQ(s.push(module), 0);
     s.clear();
+    if (down) {
+      s.write(text, splits_every(size, text.size()));
+      return s.down_data();
+    }
     s.inject(text, splits_every(size, text.size()));
     return s.up_data();
   };
-  const std::string want = up(1);
+  const std::string want = through(1);
   for (std::size_t size : kMessageSizes) {
-    const std::string got = up(size);
-    EXPECT_TRUE(got == want) << "messages of " << size << ": " << first_difference(got, want);
+    const std::string got = through(size);
+    EXPECT_TRUE(got == want) << module << (down ? " down" : " up") << ", messages of " << size << ": "
+                             << first_difference(got, want);
   }
+}
+
+TEST(BlockConvert, TeskoUpAsByteByByte) { expect_every_size_as_one_byte_messages("tesko", false); }
+
+TEST(BlockConvert, PirrelAsByteByByte) {
+  expect_every_size_as_one_byte_messages("pirrel", true);
+  expect_every_size_as_one_byte_messages("pirrel", false);
 }
 
 }  // namespace

@@ -21,15 +21,17 @@ void ScanDirectory(const string& dir, const std::function<void(const string& pat
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return;
   const DirCloser closer{d};
-  try {
-    while (dirent* entry = readdir(d)) {
-      string full(dir);
-      if (full.length() > 0 && full(full.length() - 1) != '/') full.append('/');
-      full.append(entry->d_name);
+  while (dirent* entry = readdir(d)) {
+    string full(dir);
+    if (full.length() > 0 && full(full.length() - 1) != '/') full.append('/');
+    full.append(entry->d_name);
+    // An entry that cannot be read (a dangling link, a link loop) is
+    // skipped: it must not hide the tables behind it.
+    try {
       visit(full);
+    } catch (const file::fileerror&) {
+    } catch (const filename::xfileaccess&) {
     }
-  } catch (const file::fileerror&) {
-  } catch (const filename::xfileaccess&) {
   }
 }
 

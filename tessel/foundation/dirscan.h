@@ -11,9 +11,9 @@ namespace tessel {
 
 // Calls visit with the path of every entry of dir (dir and the entry's name
 // joined by one slash), "." and ".." included. A file::fileerror or a
-// filename::xfileaccess out of visit ends the walk of this directory, what
-// was visited before it stays; any other exception passes on once the
-// directory is closed. A directory that cannot be opened has no entries.
+// filename::xfileaccess out of visit skips that entry and the walk goes on;
+// any other exception passes on once the directory is closed. A directory
+// that cannot be opened has no entries.
 void ScanDirectory(const string& dir, const std::function<void(const string& path)>& visit);
 
 }  // namespace tessel

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kit/regular_file.h"
+
 namespace tessel {
 
 namespace {
@@ -49,7 +51,7 @@ int OpenFont(const char* path, sDataRecord* s) {
   s->current = 0;
   s->ended = 1;
   s->kind = s->previousKind = kNone;
-  s->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  s->fd = kit::openRegularFile(path);
   if (s->fd < 0) return -1;
   s->buffer = static_cast<unsigned char*>(std::malloc(kBlockSize));
   if (!s->buffer || !fillBuffer(s)) {

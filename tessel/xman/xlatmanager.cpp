@@ -17,8 +17,8 @@ const char* const kEncodingNames[] = {
     "Johab", "CNS", "7 bit PRC", "CNS Plane 1", "GBK",
 };
 
-// Appends the descriptors of one directory's tables. A file or status error
-// (a dangling link, say) ends this directory; what was found stays.
+// Appends the descriptors of one directory's tables. An entry with a file or
+// status error (a dangling link, say) is passed over.
 void scanDirectory(const string& dir, std::vector<XlatDescRecord*>& out) {
   ScanDirectory(dir, [&out](const string& path) {
     if (XlatDescRecord* record = ReadXlatDescRecord(filename(path))) out.push_back(record);

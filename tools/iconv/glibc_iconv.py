@@ -5,6 +5,8 @@ cannot convert simply has no entry."""
 
 import ctypes
 import ctypes.util
+import os
+import sys
 
 _libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
 _libc.iconv_open.restype = ctypes.c_void_p
@@ -86,3 +88,8 @@ def c_rows(values, per_line=12, indent="    "):
     for i in range(0, len(values), per_line):
         lines.append(indent + ", ".join("0x%04X" % v for v in values[i:i + per_line]) + ",")
     return "\n".join(lines)
+
+
+def generator_name():
+    """The file name of the generator that is running, for the header's note."""
+    return os.path.basename(sys.argv[0])

@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
+
+#include "kit/regular_file.h"
 
 namespace xim {
 namespace {
@@ -28,10 +29,9 @@ void beep() {
 }  // namespace
 
 CodeTable::Load CodeTable::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Load::kCannotOpen;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return load_bytes(bytes.data(), bytes.size());
+  std::string bytes;
+  if (!kit::readRegularFile(path.c_str(), &bytes)) return Load::kCannotOpen;
+  return load_bytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 CodeTable::Load CodeTable::load_bytes(const unsigned char* data, size_t size) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "xim/core/engine.h"
 
@@ -36,9 +37,9 @@ FILE* open_property_file() {
     if (!path.empty() && path.back() == '/') path.pop_back();
     path += "/.Xlocale/IM.prop";
     if (path.size() < PATH_MAX)
-      if (FILE* f = std::fopen(path.c_str(), "r")) return f;
+      if (FILE* f = kit::fopenRegularFile(path.c_str())) return f;
   }
-  return std::fopen(kit::rooted(kSystemPropertyFile).c_str(), "r");
+  return kit::fopenRegularFile(kit::rooted(kSystemPropertyFile).c_str());
 }
 
 void apply(const std::string& key, const std::string& value, bool page_keys) {

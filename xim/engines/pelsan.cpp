@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 #include "xim/adapter/adapter.h"
 #include "xim/engines/table_handler.h"
@@ -51,7 +52,7 @@ bool safe_base_name(const std::string& base) {
 }
 
 void init_im_info(const char* key_name) {
-  FILE* f = std::fopen(kit::rooted(kHotkeyFile).c_str(), "r");
+  FILE* f = kit::fopenRegularFile(kit::rooted(kHotkeyFile).c_str());
   if (!f) {
     std::fprintf(stderr, "can not open system hotkey.dat\n");
     return;

@@ -4,10 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "kit/regular_file.h"
 #include "kit/root.h"
 
 namespace xim {
@@ -71,9 +70,8 @@ bool read_U_G_table() {
   if (tried) return ok;
   tried = true;
   std::string path = kit::rooted(kMapPath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;  // no map: every code gives "0000"
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!kit::readRegularFile(path.c_str(), &bytes)) return false;  // no map: every code gives "0000"
   std::string error;
   ok = parse_U_G_map(bytes, &error);
   if (!ok) std::fprintf(stderr, "%s: %s; map not loaded\n", path.c_str(), error.c_str());

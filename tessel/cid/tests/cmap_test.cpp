@@ -1,6 +1,7 @@
 // CMap reading, writing and finding over small CMap texts: every message of
 // the reader, the written form read back, and the directory scan.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -216,6 +217,29 @@ TEST_F(CMapTest, FindingCMapFiles) {
   EXPECT_EQ(code("noname"), 3);
   EXPECT_EQ(code("cut"), 4);
   EXPECT_EQ(code(""), 1);  // the directory itself
+}
+
+// Broken links among the CMaps are passed over, wherever they come in the
+// directory's order; a CMap reached through a good link is found.
+TEST_F(CMapTest, BrokenLinksDoNotHideCMaps) {
+  const std::string header = std::string(ResCMap) + "\n";
+  for (const char* name : {"A-H", "B-H", "C-H", "D-H", "E-H"})
+    file(name, header + "/CMapName /" + name + " def\n");
+  const std::string elsewhere = dir_ + "/sub";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  file("sub/linked", header + "/CMapName /Linked-H def\n");
+  ASSERT_EQ(symlink("sub/linked", (dir_ + "/good").c_str()), 0);
+  ASSERT_EQ(symlink("loop2", (dir_ + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", (dir_ + "/loop2").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent/cmap", (dir_ + "/dangling").c_str()), 0);
+  SystemCMapPath path(dir_.c_str());
+  EXPECT_EQ(path.count(), 6);
+  for (const char* name : {"A-H", "B-H", "C-H", "D-H", "E-H", "Linked-H"})
+    EXPECT_NE(path.findCMap(string(name)), nullptr) << name;
+
+  // A directory holding none of them still finds none.
+  SystemCMapPath empty(elsewhere.c_str());
+  EXPECT_EQ(empty.findCMap(string("A-H")), nullptr);
 }
 
 }  // namespace

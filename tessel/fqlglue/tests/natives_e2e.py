@@ -229,6 +229,11 @@ class OnNoPrinter(unittest.TestCase):
         self.assertEqual(check("parse", "t1short", os.path.join(URW, "C059-Roman.t1"))["code"], ["1"])
         t1 = check("parse", "t1", os.path.join(URW, "C059-Roman.t1"))
         self.assertEqual(t1["out"][:4], ["C059-Roman", "C059 Roman", "C059", "1"])
+        fifo = os.path.join(SCRATCH, "fifo.t1")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        for special in (fifo, "/dev/zero"):  # as a missing file, at once
+            self.assertEqual(check("parse", "t1", special, timeout=20)["code"], ["1"], special)
         cmap = check("parse", "cmap", "/usr/share/poppler/cMap/Adobe-Japan1/90ms-RKSJ-H")
         self.assertEqual(cmap["out"][:2], ["90ms-RKSJ-H", "90ms-RKSJ-H Adobe Japan1 2"])
         bad = os.path.join(SCRATCH, "bad-cid")

@@ -2,6 +2,8 @@
 // extractors, the header line scanner, the token scanners of CID fonts and
 // CMaps, and the Type 1 header scanner.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -155,6 +157,14 @@ TEST(InspectTest, Type1Header) {
   EXPECT_EQ(tessel::getType1FontInfo(dir.write("empty.pfa", "").c_str()), nullptr);
   EXPECT_EQ(tessel::getType1FontInfo(dir.file("missing").c_str()), nullptr);
   tessel::deallocateType1FontInfo(nullptr);
+
+  // A FIFO or a device acts as a missing file, at once.
+  const std::string fifo = dir.file("fifo.pfa");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(10);
+  for (const char* path : {fifo.c_str(), "/dev/zero", "/dev/urandom"})
+    EXPECT_EQ(tessel::getType1FontInfo(path), nullptr) << path;
+  alarm(0);
 }
 
 }  // namespace

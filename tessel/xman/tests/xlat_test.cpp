@@ -152,9 +152,9 @@ TEST(XlatTest, EmptySearchTableFindsNothing) {
   for (unsigned code : {0u, 1u, 0xFFFFFFFFu}) EXPECT_EQ(xlat(table.table, code), -1);
 }
 
-TEST(XlatTest, ScanSkipsNonTablesAndSurvivesDanglingLinks) {
+TEST(XlatTest, ScanSkipsNonTablesAndBrokenLinks) {
   TempDir tmp;
-  const std::string first = tmp.sub("a"), second = tmp.sub("b");
+  const std::string first = tmp.sub("a"), second = tmp.sub("b"), third = tmp.sub("c");
   writeTypes(first, false);
   std::ofstream(first + "/short", std::ios::binary) << std::string("xlt!") + std::string(43, '\0');
   FileBuilder badMark(false);
@@ -165,20 +165,33 @@ TEST(XlatTest, ScanSkipsNonTablesAndSurvivesDanglingLinks) {
   std::ofstream(first + "/badmark", std::ios::binary) << bad;
   writeTypes(second, true);
   ASSERT_EQ(symlink("/nonexistent/xlt", (second + "/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop2", (second + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", (second + "/loop2").c_str()), 0);
 
   XlatManager manager((first + ":" + second).c_str());
-  // The dangling link ends the second directory's scan somewhere; the tables
-  // of the first directory all stay and are found first.
-  EXPECT_GE(manager.countTables(), 5);
-  EXPECT_LE(manager.countTables(), 10);
+  // Broken links are passed over wherever they come in the directory's
+  // order; the tables of the first directory are found first.
+  EXPECT_EQ(manager.countTables(), 10);
   EXPECT_EQ(manager.findTable(2, 1)->fileBigEndian, 0);
   EXPECT_EQ(manager.findTable(9, 1), nullptr);
 
   manager.setPath(second.c_str());
-  EXPECT_LE(manager.countTables(), 5);
-  const int before = manager.countTables();
+  EXPECT_EQ(manager.countTables(), 5);
+  EXPECT_EQ(manager.findTable(2, 1)->fileBigEndian, 1);
   manager.addPath(first.c_str());
-  EXPECT_EQ(manager.countTables(), before + 5);
+  EXPECT_EQ(manager.countTables(), 10);
+
+  // A table reached through a good link beside a broken one is found; a
+  // directory of broken links alone has none.
+  ASSERT_EQ(symlink((first + "/t0").c_str(), (third + "/linked").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent/xlt", (third + "/dangling").c_str()), 0);
+  manager.setPath(third.c_str());
+  EXPECT_EQ(manager.countTables(), 1);
+  EXPECT_NE(manager.findTable(2, 1), nullptr);
+  ASSERT_EQ(unlink((third + "/linked").c_str()), 0);
+  manager.setPath(third.c_str());
+  EXPECT_EQ(manager.countTables(), 0);
+  EXPECT_EQ(manager.findTable(2, 1), nullptr);
   manager.setPath(nullptr);
   EXPECT_EQ(manager.countTables(), 0);
 }
