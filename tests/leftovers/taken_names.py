@@ -14,7 +14,8 @@ import tempfile
 # The names, as folders holding a file: a test that writes, removes or
 # makes one of them no longer passes, or is caught changing the folder.
 TAKEN = ["x0", "x1", "x2", "x3", "x4", "x5", "x6", "x71", "x72", "zh_keybind", "zh_keybind_special",
-         "ko_keybind_special", "code_counts_oom.out", "thaidic-fifo", "usrhjd-fifo", "missing.hjd"]
+         "ko_keybind_special", "code_counts_oom.out", "thaidic-fifo", "usrhjd-fifo", "missing.hjd",
+         "xim_special_files"]
 
 
 def listing(root):
