@@ -15,6 +15,10 @@ function(kit_target_defaults target)
   target_compile_features(${target} PRIVATE cxx_std_17)
 endfunction()
 
+# Every test requires this fixture: a snapshot of /tmp, $HOME and the
+# staging tree before the suite, compared with them after it (tests/leftovers).
+set(KIT_LEFTOVERS_FIXTURE kit_leftovers)
+
 function(_kit_test_environment out)
   set(env
     "KIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
@@ -41,7 +45,8 @@ function(kit_add_gtest name)
     KIT_STAGE_DIR="${KIT_STAGE_DIR}")
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   _kit_test_environment(env)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}"
+    FIXTURES_REQUIRED ${KIT_LEFTOVERS_FIXTURE})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -68,7 +73,8 @@ function(kit_add_script_test name)
   endforeach()
   add_test(NAME ${name} COMMAND ${runner} "${script}" ${ARG_ARGS}
            WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}"
+    FIXTURES_REQUIRED ${KIT_LEFTOVERS_FIXTURE})
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """brovel end to end: a fake install tree with a recording browser, a HOME
-of its own, a gencat catalogue, and an Xvfb server of the test's own for the
-session client."""
+of its own, a gencat catalogue, and an Xvfb server of the test's own (with a
+/tmp of its own) for the session client."""
 import os
 import shutil
 import subprocess
@@ -31,10 +31,24 @@ CATALOGUE = """$set 10
 
 
 def free_display_number():
+    # A server with a /tmp of its own (as ours) shows only in the abstract
+    # socket names of /proc/net/unix.
+    with open("/proc/net/unix") as f:
+        sockets = f.read()
     for n in range(500, 600):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n) \
+                and "@/tmp/.X11-unix/X%d\n" % n not in sockets:
             return n
     raise RuntimeError("no free display number")
+
+
+def with_private_tmp(tmp, command):
+    """The command run with `tmp` as its /tmp, in a mount namespace of its own:
+    an X server keeps its lock file and socket folder there, and clients
+    reach it through its abstract socket. A failed mount exits 99."""
+    user = [] if os.geteuid() == 0 else ["--map-root-user"]
+    return ["unshare", "--mount", "--propagation", "private", *user, "--",
+            "sh", "-c", 'mount --bind "$1" /tmp || exit 99; shift; exec "$@"', "sh", tmp, *command]
 
 
 class Launcher(unittest.TestCase):
@@ -146,8 +160,11 @@ class Launcher(unittest.TestCase):
 
     def test_session_client_records_the_restart_command(self):
         read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-                                 "-screen", "0", "640x480x8"],
+        tmp = os.path.join(self.base, "tmp")
+        os.makedirs(tmp)
+        os.chmod(tmp, 0o1777)
+        xvfb = subprocess.Popen(with_private_tmp(tmp, ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
+                                                       "-screen", "0", "640x480x8"]),
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         try:

@@ -2,40 +2,19 @@
 #ifndef CS_TESTS_SCRATCH_H
 #define CS_TESTS_SCRATCH_H
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
+
+#include "kit/scratch_dir.h"
 
 namespace cstest {
 
-class Tree {
+class Tree : public kit::ScratchDir {
  public:
-  Tree() {
-    char pattern[] = "/tmp/cs-tree-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~Tree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-
-  const std::string& path() const { return path_; }
+  Tree() : kit::ScratchDir("cs-tree") {}
   // Writes a file below the tree, making its directories.
   std::string put(const std::string& relative, const std::string& contents) const {
-    std::filesystem::path file = std::filesystem::path(path_) / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << contents;
-    return file.string();
+    return write(relative, contents);
   }
-
- private:
-  std::string path_;
 };
 
 }  // namespace cstest

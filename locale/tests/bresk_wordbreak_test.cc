@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/scratch_dir.h"
 #include "locale/bresk/bresk.h"
 #include "locale/bresk/dict.h"
 #include "locale/tests/thai_text.h"
@@ -105,15 +106,14 @@ TEST(WordBreakNoDictionary, SearchesFindNothing) {
 // A FIFO or a directory in the dictionary's place is no dictionary, refused
 // at once (the alarm ends a hang).
 TEST(WordBreakNoDictionary, SpecialFilesAreRefused) {
-  const std::string fifo = testing::TempDir() + "thaidic-fifo";
-  unlink(fifo.c_str());
+  const kit::ScratchDir scratch("thaidic");
+  const std::string fifo = scratch.file("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   alarm(20);
   EXPECT_FALSE(Dictionary::acquire(fifo));
-  EXPECT_FALSE(Dictionary::acquire(testing::TempDir()));
+  EXPECT_FALSE(Dictionary::acquire(scratch.path()));
   alarm(0);
   EXPECT_FALSE(Dictionary::mapped());
-  unlink(fifo.c_str());
 }
 
 }  // namespace

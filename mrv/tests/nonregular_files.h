@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "kit/scratch_dir.h"
 
 namespace mrv_test {
 
@@ -17,8 +20,10 @@ namespace mrv_test {
 // returns its status.
 template <typename Keyinit>
 void expect_special_keybind_refused(const char* variable, const std::string& name, Keyinit keyinit) {
-  const std::string dir = testing::TempDir() + name;
-  ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/fifo " + dir + "/dir/keybind.dat").c_str()), 0);
+  const kit::ScratchDir scratch(name);
+  const std::string& dir = scratch.path();
+  std::filesystem::create_directories(dir + "/dir/keybind.dat");
+  std::filesystem::create_directory(dir + "/fifo");
   ASSERT_EQ(mkfifo((dir + "/fifo/keybind.dat").c_str(), 0600), 0);
   const char* saved = std::getenv(variable);
   const std::string old = saved ? saved : "";

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "kit/scratch_dir.h"
 #include "print/tolgrin/code_counts.h"
 
 namespace {
@@ -27,7 +28,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(CodeCountsDeathTest, OutOfMemoryForTheCountTableEndsTheJobCleanly) {
-  const std::string out = testing::TempDir() + "code_counts_oom.out";
+  const kit::ScratchDir scratch("code-counts");
+  const std::string out = scratch.file("oom.out");
   for (const bool withSingleBytes : {false, true}) {  // the bitmap and the outline writer
     EXPECT_EXIT(
         {

@@ -5,10 +5,13 @@ and compares what it writes with the golden transcript beside it.
   run_transcripts.py ENGINE.so CASE_DIR [--update]
 
 CASE_DIR/NAME.script is played with a fresh HOME; NAME.out is the golden
-transcript (beeps shown as <BEL>).  Directives in a script:
-  #! plugin ok|fail|none|writable   the properties.so staged for this run
+transcript (beeps shown as <BEL>).  The server runs in a mount namespace of
+its own, in which the staged engine folder shows a scratch copy: what a
+script puts there never reaches the staging tree or the tests beside it.
+Directives in a script:
+  #! plugin ok|fail|none|writable   the properties.so of this run
                             (writable: the good one, writable by others)
-  #! hotkey FILE            FILE (beside the script) as the staged hotkey.dat
+  #! hotkey FILE            FILE (beside the script) as the hotkey.dat
   #! user-prop FILE         FILE (beside the script) as $HOME/.Xlocale/IM.prop
   #! locale NAME            locale of the run (default zh_CN.GBK)
 """
@@ -21,18 +24,32 @@ import tempfile
 
 BINARY = os.environ["KIT_BINARY_DIR"]
 STAGE = os.environ["KIT_STAGE_DIR"]
-PLUGIN = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim/properties.so")
-HOTKEY = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim/hotkey.dat")
+ENGINE_DIR = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim")
 FIXTURES = os.path.join(BINARY, "platform/xim")
 
 
-def stage_plugin(kind):
-    if os.path.exists(PLUGIN):
-        os.remove(PLUGIN)
+def engine_dir_copy(copy, directives, script_dir):
+    """The staged engine folder copied to `copy`, with the script's plugin and hotkey.dat."""
+    shutil.copytree(ENGINE_DIR, copy)
+    plugin = os.path.join(copy, "properties.so")
+    if os.path.exists(plugin):
+        os.remove(plugin)
+    kind = directives["plugin"]
     if kind != "none":
         fixture = "ok" if kind == "writable" else kind
-        shutil.copy(os.path.join(FIXTURES, "properties_" + fixture, "properties.so"), PLUGIN)
-        os.chmod(PLUGIN, 0o757 if kind == "writable" else 0o755)
+        shutil.copy(os.path.join(FIXTURES, "properties_" + fixture, "properties.so"), plugin)
+        os.chmod(plugin, 0o757 if kind == "writable" else 0o755)
+    if "hotkey" in directives:
+        hotkey = open(os.path.join(script_dir, directives["hotkey"]), "rb").read()
+        open(os.path.join(copy, "hotkey.dat"), "wb").write(hotkey.decode("utf-8").encode("gbk"))
+
+
+def seen_in_place_of(copy, target):
+    """The command prefix that runs a program with `copy` shown at `target`.
+    A failed mount exits 99 before the program starts."""
+    user = [] if os.geteuid() == 0 else ["--map-root-user"]
+    return ["unshare", "--mount", "--propagation", "private", *user, "--",
+            "sh", "-c", 'mount --bind "$1" "$2" || exit 99; shift 2; exec "$@"', "sh", copy, target]
 
 
 def play(engine, script_path):
@@ -42,26 +59,20 @@ def play(engine, script_path):
         if line.startswith("#! "):
             name, value = line[3:].split(None, 1)
             directives[name] = value.strip()
-    with tempfile.TemporaryDirectory() as home:
+    script_dir = os.path.dirname(script_path)
+    with tempfile.TemporaryDirectory() as scratch:
+        home = os.path.join(scratch, "home")
+        os.makedirs(home)
         if "user-prop" in directives:
             os.makedirs(os.path.join(home, ".Xlocale"))
-            shutil.copy(os.path.join(os.path.dirname(script_path), directives["user-prop"]),
-                        os.path.join(home, ".Xlocale", "IM.prop"))
+            shutil.copy(os.path.join(script_dir, directives["user-prop"]), os.path.join(home, ".Xlocale", "IM.prop"))
         env = dict(os.environ, HOME=home, LOCPATH=os.environ["XIM_LOCPATH"],
                    LC_ALL=directives["locale"])
-        stage_plugin(directives["plugin"])
-        saved_hotkey = None
-        if "hotkey" in directives:
-            saved_hotkey = open(HOTKEY, "rb").read()
-            hotkey = open(os.path.join(os.path.dirname(script_path), directives["hotkey"]), "rb").read()
-            open(HOTKEY, "wb").write(hotkey.decode("utf-8").encode("gbk"))
-        try:
-            run = subprocess.run([os.path.join(BINARY, "platform/xim/imvsrv"), engine, script_path],
-                                 env=env, capture_output=True, timeout=120)
-        finally:
-            stage_plugin("ok")
-            if saved_hotkey is not None:
-                open(HOTKEY, "wb").write(saved_hotkey)
+        copy = os.path.join(scratch, "xim")
+        engine_dir_copy(copy, directives, script_dir)
+        run = subprocess.run(seen_in_place_of(copy, ENGINE_DIR)
+                             + [os.path.join(BINARY, "platform/xim/imvsrv"), engine, script_path],
+                             env=env, capture_output=True, timeout=120)
     out = run.stdout.decode("utf-8", "replace").replace("\a", "<BEL>")
     for line in run.stderr.decode("utf-8", "replace").splitlines():
         if not line.startswith(" Can't open so many subwindows"):  # perror's text varies

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "kit/scratch_dir.h"
 #include "platform/xim/imv_server.h"
 #include "xim/core/code_table.h"
 #include "xim/core/engine.h"
@@ -28,21 +30,17 @@ constexpr const char kXimDir[] = "/usr/ventwin/lib/locale/zh.GBK/xim";
 class SpecialFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = testing::TempDir() + "xim_special_files";
-    ASSERT_EQ(std::system(("rm -rf '" + root_ + "' && mkdir -p '" + root_ + kXimDir + "/data' '" +
-                           root_ + "/home/.Xlocale'").c_str()),
-              0);
+    std::filesystem::create_directories(root_ + kXimDir + "/data");
+    std::filesystem::create_directories(root_ + "/home/.Xlocale");
     setenv("KIT_TEST_ROOT", root_.c_str(), 1);
     alarm(10);
   }
-  void TearDown() override {
-    alarm(0);
-    std::system(("rm -rf '" + root_ + "'").c_str());
-  }
+  void TearDown() override { alarm(0); }
   std::string at(const std::string& path) const { return root_ + path; }
   void fifo(const std::string& path) const { ASSERT_EQ(mkfifo(at(path).c_str(), 0600), 0) << path; }
   void zero(const std::string& path) const { ASSERT_EQ(symlink("/dev/zero", at(path).c_str()), 0) << path; }
-  std::string root_;
+  const kit::ScratchDir scratch_{"xim-special-files"};
+  const std::string root_ = scratch_.path();
 };
 
 // A FIFO or /dev/zero as the user's IM.prop: the system file's settings

@@ -5,6 +5,7 @@ in its own JVM, and the type mismatches that must end the JVM run in JVMs of
 their own, checked for their message and exit status."""
 import os
 import subprocess
+import tempfile
 import unittest
 
 BUILD = os.environ["KIT_BINARY_DIR"]
@@ -31,11 +32,13 @@ def jvm_environment():
 
 
 def run(scenario, jars=JARS):
-    # No core file: a fatal JNI error then ends the JVM with status 1.
-    return subprocess.run([JAVA, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-Djava.library.path=" + LIBRARY_PATH,
-                           "-cp", jars, "ZvmCheck", scenario],
-                          capture_output=True, text=True, timeout=120, cwd=os.environ.get("TMPDIR", "/tmp"),
-                          env=jvm_environment())
+    # No core file: a fatal JNI error then ends the JVM with status 1. No
+    # performance-data file in /tmp, and whatever a crash writes goes to a
+    # working directory of the run's own.
+    with tempfile.TemporaryDirectory(prefix="zvm-jvm-") as work:
+        return subprocess.run([JAVA, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-XX:-UsePerfData",
+                               "-Djava.library.path=" + LIBRARY_PATH, "-cp", jars, "ZvmCheck", scenario],
+                              capture_output=True, text=True, timeout=120, cwd=work, env=jvm_environment())
 
 
 class Scenarios(unittest.TestCase):

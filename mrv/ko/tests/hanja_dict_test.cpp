@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/scratch_dir.h"
 #include "mrv/ko/codeconv.h"
 #include "mrv/ko/hanja_dict.h"
 
@@ -46,16 +47,9 @@ class DictionaryImage {
     bytes_.replace(at, 3, reinterpret_cast<char*>(b), 3);
   }
   std::string write(const std::string& name) const {
-    // One name a process: a parallel run must not rewrite a file this one maps.
-    std::string path = std::string(testing::TempDir()) + "kit-" + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path, std::ios::binary) << bytes_;
-    static std::vector<std::string> written;
-    if (written.empty())
-      std::atexit([] {
-        for (const std::string& p : written) std::remove(p.c_str());
-      });
-    if (std::find(written.begin(), written.end(), path) == written.end()) written.push_back(path);
-    return path;
+    // A directory a process: a parallel run must not rewrite a file this one maps.
+    static const kit::ScratchDir dir("ko-hanja");
+    return dir.write(name, bytes_);
   }
   std::string& bytes() { return bytes_; }
 
@@ -93,7 +87,8 @@ TEST(HanjaDictionary, CollectsInFileOrderWithSkipAndMax) {
   int rc = 0;
   EXPECT_TRUE(lookup(path, "\xC7\xD1", 0, 200, &rc).empty());  // empty bucket
   EXPECT_EQ(rc, 0);
-  EXPECT_TRUE(lookup(std::string(testing::TempDir()) + "missing.hjd", kHanja, 0, 200, &rc).empty());
+  const kit::ScratchDir empty("ko-hanja-none");
+  EXPECT_TRUE(lookup(empty.file("missing.hjd"), kHanja, 0, 200, &rc).empty());
   EXPECT_EQ(rc, -1);
 }
 
@@ -210,18 +205,17 @@ TEST(HanjaDictionary, Names) {
 // A user dictionary that is a FIFO, a device or a directory is no
 // dictionary: the look-up fails at once (the alarm ends a hang).
 TEST(HanjaDictionary, SpecialFilesAreNoDictionary) {
-  const std::string fifo = std::string(testing::TempDir()) + "usrhjd-fifo";
-  unlink(fifo.c_str());
+  const kit::ScratchDir scratch("usrhjd");
+  const std::string fifo = scratch.file("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   alarm(20);
-  for (const std::string& special : {fifo, std::string("/dev/zero"), std::string(testing::TempDir())}) {
+  for (const std::string& special : {fifo, std::string("/dev/zero"), scratch.path()}) {
     EnvGuard env({{"HOME", "/h"}, {"USRDICNAME", special.c_str()}});
     int rc = 0;
     EXPECT_TRUE(lookup(get_dicname(kUserDictionary), kHanja, 0, 200, &rc).empty()) << special;
     EXPECT_EQ(rc, -1) << special;
   }
   alarm(0);
-  unlink(fifo.c_str());
 }
 
 TEST(HanjaDictionary, SystemDictionaryIsASubsetOfLibhangul) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/scratch_dir.h"
 #include "mrv/ko/codeconv.h"
 #include "mrv/ko/hanja_dict.h"
 
@@ -23,8 +24,10 @@ namespace {
 
 using Hanja = std::vector<std::string>;
 
+// A file name in the process's own scratch directory (gone at exit).
 std::string scratch(const std::string& name) {
-  return std::string(testing::TempDir()) + "kit-lookup-" + std::to_string(getpid()) + "-" + name;
+  static const kit::ScratchDir dir("ko-lookup");
+  return dir.file(name);
 }
 
 void put(std::string& b, size_t at, uint32_t v) {

@@ -3,10 +3,10 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
+#include "kit/scratch_dir.h"
 #include "mrv/tests/nonregular_files.h"
 #include "mrv/zh_TW/keybind.h"
 
@@ -76,10 +76,9 @@ TEST(ZhKeybind, Errors) {
 }
 
 TEST(ZhKeybind, SearchListPrefersMrvpathAndSkipsEmptyEntries) {
-  std::string dir = testing::TempDir() + "zh_keybind";
-  std::string mkdir = "mkdir -p " + dir;
-  ASSERT_EQ(std::system(mkdir.c_str()), 0);
-  std::ofstream(dir + "/keybind.dat") << kHead;
+  kit::ScratchDir scratch("zh-keybind");
+  const std::string& dir = scratch.path();
+  scratch.write("keybind.dat", kHead);
   setenv("MRVPATH", ("::/nowhere:" + dir).c_str(), 1);
   EXPECT_EQ(find_keybind_file(), dir + "/keybind.dat");
   setenv("MRVPATH", "/nowhere", 1);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "kit/scratch_dir.h"
 #include "mrv/zh_TW/builtin.h"
 
 namespace mrv_zh {
@@ -35,7 +36,10 @@ std::string chewing_symbol(ChewingContext* ctx, char key) {
 }
 
 void compare_layout(const char* layout, uint16_t (*ours)(char), const char* keys) {
-  ChewingContext* ctx = chewing_new();
+  // A phrase database of the test's own: chewing_new() would create and read
+  // the user's ~/.chewing/chewing.sqlite3.
+  const kit::ScratchDir scratch("chewing");
+  ChewingContext* ctx = chewing_new2(nullptr, scratch.file("chewing.sqlite3").c_str(), nullptr, nullptr);
   ASSERT_NE(ctx, nullptr);
   ASSERT_EQ(chewing_set_KBType(ctx, chewing_KBStr2Num(layout)), 0);
   int compared = 0;

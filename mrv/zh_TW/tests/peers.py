@@ -119,15 +119,27 @@ def chewing_syllables():
     """Syllable keys (tone 1 typed as space) -> the single characters
     libchewing's dictionary offers for that syllable alone."""
     lib = ctypes.CDLL("libchewing.so.3")
-    lib.chewing_new.restype = ctypes.c_void_p
+    lib.chewing_new2.restype = ctypes.c_void_p
+    lib.chewing_new2.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_void_p, ctypes.c_void_p]
     for name in ("chewing_handle_Space", "chewing_cand_open", "chewing_cand_close",
                  "chewing_cand_TotalChoice", "chewing_clean_preedit_buf",
-                 "chewing_clean_bopomofo_buf", "chewing_buffer_Len"):
+                 "chewing_clean_bopomofo_buf", "chewing_buffer_Len", "chewing_delete"):
         getattr(lib, name).argtypes = [ctypes.c_void_p]
     lib.chewing_handle_Default.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.chewing_cand_string_by_index_static.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.chewing_cand_string_by_index_static.restype = ctypes.c_char_p
-    ctx = lib.chewing_new()
+    # A phrase database of our own: chewing_new() would create and read the
+    # user's ~/.chewing/chewing.sqlite3.
+    with tempfile.TemporaryDirectory() as scratch:
+        ctx = lib.chewing_new2(None, os.path.join(scratch, "chewing.sqlite3").encode(), None, None)
+        try:
+            return chewing_candidates(lib, ctx)
+        finally:
+            lib.chewing_delete(ctx)
+
+
+def chewing_candidates(lib, ctx):
+    """For each syllable's keys, the single characters ctx offers for it."""
     found = {}
     for i in [""] + list(INITIAL_KEYS):
         for m in [""] + list(MEDIAL_KEYS):

@@ -3,10 +3,10 @@
 // the three CNS planes.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "kit/scratch_dir.h"
 #include "mrv/zh_TW/lookup.h"
 #include "mrv/zh_TW/tables.h"
 
@@ -29,26 +29,26 @@ TEST(ZhTables, TableCodesToEucTw) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "CM: invalid euc selection\a\n");
 }
 
-std::string write(const std::string& name, const std::vector<uint16_t>& values) {
-  std::string path = testing::TempDir() + name;
-  std::ofstream out(path, std::ios::binary);
-  for (uint16_t v : values) out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8));
-  return path;
+std::string write(const kit::ScratchDir& dir, const std::string& name, const std::vector<uint16_t>& values) {
+  std::string bytes;
+  for (uint16_t v : values) bytes.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)});
+  return dir.write(name, bytes);
 }
 
 TEST(ZhTables, ShortTablesYieldNothing) {
+  kit::ScratchDir dir("zh-tables");
   InputTables& t = tables();
   // An index that claims entries beyond the end of x2 and x3.
   std::vector<uint16_t> x1(24 * 26 + 1, 0);
   x1[1] = 2;
   for (size_t i = 2; i < x1.size(); ++i) x1[i] = 4000;
-  ASSERT_TRUE(t.file[kX1].map(write("x1", x1)));
-  ASSERT_TRUE(t.file[kX2].map(write("x2", {0x8000, 0x8000})));
-  ASSERT_TRUE(t.file[kX3].map(write("x3", {0xC4A1, 0xC4A3})));
-  ASSERT_TRUE(t.file[kX4].map(write("x4", {522})));
-  ASSERT_TRUE(t.file[kX5].map(write("x5", {0, 9000})));  // no end entry past the found one
-  ASSERT_TRUE(t.file[kX6].map(write("x6", {0xCAC4})));
-  ASSERT_TRUE(t.file[kX71].map(write("x71", {0xC4A1})));
+  ASSERT_TRUE(t.file[kX1].map(write(dir, "x1", x1)));
+  ASSERT_TRUE(t.file[kX2].map(write(dir, "x2", {0x8000, 0x8000})));
+  ASSERT_TRUE(t.file[kX3].map(write(dir, "x3", {0xC4A1, 0xC4A3})));
+  ASSERT_TRUE(t.file[kX4].map(write(dir, "x4", {522})));
+  ASSERT_TRUE(t.file[kX5].map(write(dir, "x5", {0, 9000})));  // no end entry past the found one
+  ASSERT_TRUE(t.file[kX6].map(write(dir, "x6", {0xCAC4})));
+  ASSERT_TRUE(t.file[kX71].map(write(dir, "x71", {0xC4A1})));
   t.file[kX72].unmap();
   t.file[kX0].unmap();
   testing::internal::CaptureStderr();
@@ -71,8 +71,9 @@ TEST(ZhTables, DotTelecodesReachTheirLastEntry) {
   std::vector<uint16_t> x72(8490, 0xFFFF);
   x72[1] = 0xC4A1;
   x72[8489] = 0xC4A3;
+  kit::ScratchDir dir("zh-tables");
   InputTables& t = tables();
-  ASSERT_TRUE(t.file[kX72].map(write("x72", x72)));
+  ASSERT_TRUE(t.file[kX72].map(write(dir, "x72", x72)));
   testing::internal::CaptureStderr();
   EXPECT_EQ(get_euc_chars(kMTelecode, ".0001"), std::vector<std::string>{"\xC4\xA1"});
   EXPECT_EQ(get_euc_chars(kMTelecode, ".8489"), std::vector<std::string>{"\xC4\xA3"});

@@ -22,7 +22,7 @@ address=$(awk '/^ready/ {print $2}' "$out/printer.log")
 echo "Printer: Ghostscript on $address port 9100"
 echo "+ FontDownload --sample DejaVuSans $address $font"
 
-"$java" -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
+"$java" -XX:-UsePerfData -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
   FontDownload --tables "$build/stage/usr/dt/lib/fql/i386/tables" --sample DejaVuSans \
   "$address" "$font"
 

@@ -14,7 +14,7 @@ check() {
 font=$work/Courier.t1
 { printf '%%!FontType1-1.0: Courier\n'; head -c 1100 /dev/zero | tr '\0' 'x'; } > "$font"
 # The printer is named on loopback only; the front end must stop before it connects.
-"$java" -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
+"$java" -XX:-UsePerfData -Djava.library.path="$build/tessel" -cp "$build/java/tessel/fontdownload.jar" \
   FontDownload 127.0.0.254 "$font" > "$work/out" 2> "$work/err"
 status=$?
 check $(( status == 2 ? 0 : 1 )) "exit status 2 for an unclassifiable file (got $status)"

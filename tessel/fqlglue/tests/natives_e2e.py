@@ -35,7 +35,7 @@ os.makedirs(TMPDIR)
 
 
 def check(*args, password="0", timeout=300):
-    run = subprocess.run([JAVA, "-Xcheck:jni", "-Djava.library.path=" + LIBDIR,
+    run = subprocess.run([JAVA, "-Xcheck:jni", "-XX:-UsePerfData", "-Djava.library.path=" + LIBDIR,
                           "-Dtables=" + TABLES, "-Dpassword=" + password, "-cp", JARS,
                           "NativesCheck", *args],
                          capture_output=True, text=True, timeout=timeout,

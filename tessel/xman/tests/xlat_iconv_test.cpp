@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "kit/scratch_dir.h"
 #include "tessel/xman/xlat.h"
 
 using namespace tessel;
@@ -207,7 +208,8 @@ TEST(XlatIconvTest, TablesReadBackFromTheOtherByteOrder) {
   XlatManager manager(tableDir());
   ASSERT_GT(manager.countTables(), 0);
   const bool big = !isCPUBigEndian();
-  const std::string path = std::string("/tmp/xlat_foreign_") + std::to_string(getpid());
+  const kit::ScratchDir scratch("xlat-foreign");
+  const std::string path = scratch.file("table");
   for (int i = 0; i < manager.countTables(); ++i) {
     const XlatDescRecord* record = manager.getXlatDescArray()[i];
     Table native(XlatManager::loadTable(record));
@@ -229,7 +231,6 @@ TEST(XlatIconvTest, TablesReadBackFromTheOtherByteOrder) {
     ASSERT_NE(back.data, nullptr);
     EXPECT_EQ(std::memcmp(back.data, native.data, size), 0) << record->tableFile.full().c_str();
   }
-  std::remove(path.c_str());
 }
 
 }  // namespace
