@@ -265,21 +265,24 @@ def main():
     args = parser.parse_args()
 
     printer = Printer(args)
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     if args.address == "auto":
         candidates = ["127.0.0.%d" % n for n in range(100, 250)]
     else:
         candidates = [args.address]
     for address in candidates:
+        # With SO_REUSEADDR two listeners can both bind one address until
+        # one of them listens; only a successful listen takes the address.
+        server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         try:
             server.bind((address, args.port))
+            server.listen(8)
             break
         except OSError:
+            server.close()
             continue
     else:
         sys.exit("gsprinter: no free address among " + ", ".join(candidates[:3]))
-    server.listen(8)
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     # A listener whose test died goes with it.
     parent = os.getppid()
