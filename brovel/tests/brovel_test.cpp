@@ -18,6 +18,7 @@
 
 #include "brovel/launcher.h"
 #include "kit/root.h"
+#include "kit/scratch_dir.h"
 
 namespace {
 
@@ -50,21 +51,6 @@ mode_t mode_of(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0) return 0;
   return st.st_mode & 07777;
 }
-
-// A scratch directory, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/brovel-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Sets or unsets an environment variable for one scope.
 class ScopedEnv {
@@ -155,10 +141,10 @@ TEST(PathPieces, DirnameAndBasename) {
 class InstallPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    mkdir((dir / "opt").c_str(), 0755);
-    mkdir((dir / "opt/b").c_str(), 0755);
-    mkdir((dir / "bin").c_str(), 0755);
-    write_file(dir / "opt/b/brovel", "");
+    mkdir((dir.file("opt")).c_str(), 0755);
+    mkdir((dir.file("opt/b")).c_str(), 0755);
+    mkdir((dir.file("bin")).c_str(), 0755);
+    write_file(dir.file("opt/b/brovel"), "");
   }
   std::string inst(const std::string& path) {
     char* result = GetInstPath(path.c_str());
@@ -166,35 +152,35 @@ class InstallPath : public ::testing::Test {
     std::free(result);
     return out;
   }
-  TempDir dir;
+  kit::ScratchDir dir;
 };
 
 TEST_F(InstallPath, FollowsLinksFoundThroughPath) {
   // bin/brovel -> ../opt/b/brovel (relative), bin/abs -> absolute,
   // bin/two -> brovel (a link to a link).
-  ASSERT_EQ(symlink("../opt/b/brovel", (dir / "bin/brovel").c_str()), 0);
-  ASSERT_EQ(symlink((dir / "opt/b/brovel").c_str(), (dir / "bin/abs").c_str()), 0);
-  ASSERT_EQ(symlink("brovel", (dir / "bin/two").c_str()), 0);
+  ASSERT_EQ(symlink("../opt/b/brovel", (dir.file("bin/brovel")).c_str()), 0);
+  ASSERT_EQ(symlink((dir.file("opt/b/brovel")).c_str(), (dir.file("bin/abs")).c_str()), 0);
+  ASSERT_EQ(symlink("brovel", (dir.file("bin/two")).c_str()), 0);
   ScopedEnv path("PATH", ("/nonexistent::" + dir.path() + "/bin/").c_str());
   EXPECT_EQ(inst("brovel"), dir.path() + "/bin/../opt/b/");
   EXPECT_EQ(inst("abs"), dir.path() + "/opt/b/");
   EXPECT_EQ(inst("two"), dir.path() + "/bin/../opt/b/");
-  EXPECT_EQ(inst(dir / "opt/b/brovel"), dir.path() + "/opt/b/");
+  EXPECT_EQ(inst(dir.file("opt/b/brovel")), dir.path() + "/opt/b/");
   EXPECT_EQ(inst("missing"), "<null>");
   EXPECT_EQ(inst(""), "<null>");
 }
 
 TEST_F(InstallPath, LinkLoopsAndMissingPathGiveNull) {
-  ASSERT_EQ(symlink("b", (dir / "bin/a").c_str()), 0);
-  ASSERT_EQ(symlink("a", (dir / "bin/b").c_str()), 0);
-  EXPECT_EQ(inst(dir / "bin/a"), "<null>");
+  ASSERT_EQ(symlink("b", (dir.file("bin/a")).c_str()), 0);
+  ASSERT_EQ(symlink("a", (dir.file("bin/b")).c_str()), 0);
+  EXPECT_EQ(inst(dir.file("bin/a")), "<null>");
   ScopedEnv path("PATH", nullptr);
   EXPECT_EQ(inst("brovel"), "<null>");
 }
 
-void install_locale(const TempDir& home, const std::string& lang) {
+void install_locale(const kit::ScratchDir& home, const std::string& lang) {
   std::system(("mkdir -p '" + home.path() + "/lib/locale/" + lang + "/app-defaults'").c_str());
-  write_file(home / ("lib/locale/" + lang + "/app-defaults/brovel.cfg"), "");
+  write_file(home.file("lib/locale/" + lang + "/app-defaults/brovel.cfg"), "");
 }
 
 TEST(Locale, ChoiceTable) {
@@ -218,7 +204,7 @@ TEST(Locale, ChoiceTable) {
       {{"de"}, "de/../../x", "de", false},
   };
   for (const Case& c : cases) {
-    TempDir home;
+    kit::ScratchDir home;
     for (const std::string& lang : c.installed) install_locale(home, lang);
     ScopedEnv lang("LANG", c.lang);
     testing::internal::CaptureStdout();
@@ -328,7 +314,7 @@ class UserFiles : public ::testing::Test {
   }
   // The package directory shows a scratch directory of this process's own.
   static bool private_package_dir() {
-    static TempDir scratch;
+    static kit::ScratchDir scratch;
     static const bool mounted = bind_privately(scratch.path(), kit::rooted("/var/sadm/pkg"));
     return mounted;
   }
@@ -342,25 +328,25 @@ class UserFiles : public ::testing::Test {
     }
   }
   void TearDown() override { unlink(marker().c_str()); }
-  TempDir install;
-  TempDir user;
+  kit::ScratchDir install;
+  kit::ScratchDir user;
 };
 
 TEST_F(UserFiles, BookmarksSeededOnceFromTheTemplate) {
   ScopedEnv home("HOME", user.path().c_str());
   const std::string tmpl = std::string("<html>\xFF\x00\xFE</html>\n", 17);
-  write_file(install / "lib/locale/C/brovel/bookmark.htm", tmpl);
+  write_file(install.file("lib/locale/C/brovel/bookmark.htm"), tmpl);
   GetBookmarkFile(install.path().c_str(), "C");
-  EXPECT_EQ(mode_of(user / ".brovel"), 0700u);
-  EXPECT_EQ(mode_of(user / ".brovel/bookmarks.html"), 0600u);
-  EXPECT_TRUE(read_file(user / ".brovel/bookmarks.html") == tmpl);
+  EXPECT_EQ(mode_of(user.file(".brovel")), 0700u);
+  EXPECT_EQ(mode_of(user.file(".brovel/bookmarks.html")), 0600u);
+  EXPECT_TRUE(read_file(user.file(".brovel/bookmarks.html")) == tmpl);
 
   // An existing file is never touched, whatever its directory's mode.
-  write_file(user / ".brovel/bookmarks.html", "mine");
-  chmod((user / ".brovel").c_str(), 0755);
+  write_file(user.file(".brovel/bookmarks.html"), "mine");
+  chmod((user.file(".brovel")).c_str(), 0755);
   GetBookmarkFile(install.path().c_str(), "C");
-  EXPECT_EQ(read_file(user / ".brovel/bookmarks.html"), "mine");
-  EXPECT_EQ(mode_of(user / ".brovel"), 0755u);
+  EXPECT_EQ(read_file(user.file(".brovel/bookmarks.html")), "mine");
+  EXPECT_EQ(mode_of(user.file(".brovel")), 0755u);
 }
 
 TEST_F(UserFiles, MissingTemplateAndLinksInHome) {
@@ -371,13 +357,13 @@ TEST_F(UserFiles, MissingTemplateAndLinksInHome) {
   EXPECT_EQ(err, "Warning: " + install.path() +
                      "/lib/locale/xx/brovel/bookmark.htm not accessable: No such file or "
                      "directory\n");
-  EXPECT_EQ(mode_of(user / ".brovel/bookmarks.html"), 0u);
+  EXPECT_EQ(mode_of(user.file(".brovel/bookmarks.html")), 0u);
 
   // A link where the bookmark file goes counts as the file: never followed.
-  write_file(install / "lib/locale/C/brovel/bookmark.htm", "t");
-  ASSERT_EQ(symlink((user / "elsewhere").c_str(), (user / ".brovel/bookmarks.html").c_str()), 0);
+  write_file(install.file("lib/locale/C/brovel/bookmark.htm"), "t");
+  ASSERT_EQ(symlink((user.file("elsewhere")).c_str(), (user.file(".brovel/bookmarks.html")).c_str()), 0);
   GetBookmarkFile(install.path().c_str(), "C");
-  EXPECT_EQ(mode_of(user / "elsewhere"), 0u);
+  EXPECT_EQ(mode_of(user.file("elsewhere")), 0u);
 
   ScopedEnv no_home("HOME", nullptr);
   testing::internal::CaptureStderr();
@@ -416,22 +402,22 @@ TEST_F(UserFiles, MailcapTable) {
     GTEST_SKIP() << "no private package directory: not root, and no user namespace can be made here";
   set_marker(true);
   for (const Case& c : cases) {
-    TempDir fresh;
+    kit::ScratchDir fresh;
     ScopedEnv home("HOME", fresh.path().c_str());
-    if (c.exists) write_file(fresh / ".mailcap", c.before);
+    if (c.exists) write_file(fresh.file(".mailcap"), c.before);
     GetGlimTV();
-    EXPECT_EQ(read_file(fresh / ".mailcap"), c.after) << c.name;
+    EXPECT_EQ(read_file(fresh.file(".mailcap")), c.after) << c.name;
     if (!c.exists) {
       const mode_t mask = umask(022);
       umask(mask);
-      EXPECT_EQ(mode_of(fresh / ".mailcap"), 0644u & ~mask) << c.name;
+      EXPECT_EQ(mode_of(fresh.file(".mailcap")), 0644u & ~mask) << c.name;
     }
   }
 
   set_marker(false);
   ScopedEnv home("HOME", user.path().c_str());
   GetGlimTV();
-  EXPECT_EQ(mode_of(user / ".mailcap"), 0u);
+  EXPECT_EQ(mode_of(user.file(".mailcap")), 0u);
 }
 
 // The process seam: fork, kill and waitpid that record instead of acting.

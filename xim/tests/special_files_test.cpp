@@ -33,14 +33,22 @@ class SpecialFiles : public ::testing::Test {
     std::filesystem::create_directories(root_ + kXimDir + "/data");
     std::filesystem::create_directories(root_ + "/home/.Xlocale");
     setenv("KIT_TEST_ROOT", root_.c_str(), 1);
+    if (const char* home = std::getenv("HOME")) saved_home_ = home;
     alarm(10);
   }
-  void TearDown() override { alarm(0); }
+  // The scratch root goes with the test: nothing of the process may point into it.
+  void TearDown() override {
+    alarm(0);
+    unsetenv("KIT_TEST_ROOT");
+    if (saved_home_.empty()) unsetenv("HOME");
+    else setenv("HOME", saved_home_.c_str(), 1);
+  }
   std::string at(const std::string& path) const { return root_ + path; }
   void fifo(const std::string& path) const { ASSERT_EQ(mkfifo(at(path).c_str(), 0600), 0) << path; }
   void zero(const std::string& path) const { ASSERT_EQ(symlink("/dev/zero", at(path).c_str()), 0) << path; }
   const kit::ScratchDir scratch_{"xim-special-files"};
   const std::string root_ = scratch_.path();
+  std::string saved_home_;
 };
 
 // A FIFO or /dev/zero as the user's IM.prop: the system file's settings

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tessel/foundation/file.h"
-#include "tempdir.h"
+#include "kit/scratch_dir.h"
 
 using tessel::file;
 using tessel::filename;
@@ -18,7 +18,7 @@ namespace {
 
 class FileTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  kit::ScratchDir dir;
   std::string contents(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     std::stringstream s;

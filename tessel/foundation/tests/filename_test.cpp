@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "tessel/foundation/filename.h"
-#include "tempdir.h"
+#include "kit/scratch_dir.h"
 
 using tessel::filename;
 
@@ -62,7 +62,7 @@ TEST(Filename, SettersKeepTheOtherParts) {
 
 class ScratchDir : public ::testing::Test {
  protected:
-  TempDir dir;
+  kit::ScratchDir dir;
 };
 
 TEST_F(ScratchDir, CurrentDirectoryAndCanonicalName) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tempdir.h"
+#include "kit/scratch_dir.h"
 #include "tessel/foundation/psscanner.h"
 
 using tessel::filename;
@@ -26,7 +26,7 @@ struct Scanned {
 
 class PSScannerTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  kit::ScratchDir dir;
   int serial = 0;
 
   std::string source(const std::string& bytes) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tessel/foundation/reader.h"
-#include "tempdir.h"
+#include "kit/scratch_dir.h"
 
 using tessel::linereader;
 using tessel::reader;
@@ -14,7 +14,7 @@ namespace {
 
 class ReaderTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  kit::ScratchDir dir;
   std::string make(const std::string& bytes) { return dir.write("in", bytes); }
 };
 

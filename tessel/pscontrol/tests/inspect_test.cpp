@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tessel/foundation/tests/tempdir.h"
+#include "kit/scratch_dir.h"
 #include "tessel/pscontrol/inspect.h"
 #include "tessel/pscontrol/type1info.h"
 
@@ -22,7 +22,7 @@ std::string padded(const std::string& head, size_t size = 1200) {
 }
 
 TEST(InspectTest, FileTypes) {
-  TempDir dir;
+  kit::ScratchDir dir;
   struct Case {
     const char* name;
     std::string data;
@@ -62,7 +62,7 @@ TEST(InspectTest, Extractors) {
 }
 
 TEST(InspectTest, HeaderLineScanner) {
-  TempDir dir;
+  kit::ScratchDir dir;
   std::string cid =
       "%!PS-Adobe-3.0 Resource-CIDFont\n"
       "   /CIDFontName /Kit-Mincho def   \n"
@@ -86,7 +86,7 @@ TEST(InspectTest, HeaderLineScanner) {
 }
 
 TEST(InspectTest, TokenScanners) {
-  TempDir dir;
+  kit::ScratchDir dir;
   tessel::filename cid(dir.write("cid",
       "/CIDFontName /Kit-Gothic def /CIDSystemInfo << /Registry (Adobe) /Ordering (GB1) "
       "/Supplement 4 >> def /StartData /Notice (never reached)\n").c_str());
@@ -127,7 +127,7 @@ TEST(InspectTest, TokenScanners) {
 }
 
 TEST(InspectTest, Type1Header) {
-  TempDir dir;
+  kit::ScratchDir dir;
   std::string pfa =
       "%!PS-AdobeFont-1.0: Kit-Regular 001.000\n"
       "%%Title: Kit\n"

@@ -10,7 +10,7 @@
 #include "capture.h"
 #include "tessel/drivers/tests/pfb.h"
 #include "tessel/drivers/streams.h"
-#include "tessel/foundation/tests/tempdir.h"
+#include "kit/scratch_dir.h"
 #include "tessel/pscontrol/psops.h"
 
 using tessel::BasicDataStream;
@@ -91,7 +91,7 @@ TEST(OperationsTest, SamplePageLabels) {
 
 
 TEST(OperationsTest, DiskDownloadOfAPfb) {
-  TempDir dir;
+  kit::ScratchDir dir;
   for (const char* header : {"/FontName /Kit-Roman def\n", "/FontName/Kit-Roman def\n"}) {
     SCOPED_TRACE(header);
     std::string ascii = std::string("%!FontType1-1.0: Kit-Roman\n") + header + "eexec\n";
@@ -135,7 +135,7 @@ std::string cmapNamed(const std::string& name) {
 }
 
 TEST(OperationsTest, SendAllCMapsSendsOnlyWhatThePrinterLacks) {
-  TempDir dir;
+  kit::ScratchDir dir;
   dir.write("Have-H", cmapNamed("Have-H"));
   dir.write("Lack-H", cmapNamed("Lack-H"));
   dir.write("notes.txt", "no CMap here\n");

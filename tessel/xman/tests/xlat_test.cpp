@@ -11,30 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "kit/scratch_dir.h"
 #include "tessel/xman/xlat.h"
 
 using namespace tessel;
 
 namespace {
 
-// A scratch directory removed with its files at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/xlat_testXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string sub(const std::string& name) const {
-    std::string p = path_ + "/" + name;
-    mkdir(p.c_str(), 0755);
-    return p;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// A new folder of the scratch directory.
+std::string subdir(const kit::ScratchDir& dir, const std::string& name) {
+  std::string path = dir.file(name);
+  mkdir(path.c_str(), 0755);
+  return path;
+}
 
 // Builds a table file in a chosen byte order from numbers of given widths.
 class FileBuilder {
@@ -105,8 +94,8 @@ struct Loaded {
 };
 
 TEST(XlatTest, EveryTypeLooksUpAlikeInBothByteOrders) {
-  TempDir tmp;
-  const std::string le = tmp.sub("le"), be = tmp.sub("be");
+  kit::ScratchDir tmp;
+  const std::string le = subdir(tmp, "le"), be = subdir(tmp, "be");
   writeTypes(le, false);
   writeTypes(be, true);
   struct Case {
@@ -141,7 +130,7 @@ TEST(XlatTest, EveryTypeLooksUpAlikeInBothByteOrders) {
 }
 
 TEST(XlatTest, EmptySearchTableFindsNothing) {
-  TempDir tmp;
+  kit::ScratchDir tmp;
   FileBuilder t(false);
   t.header(7, 1).n16(2).n16(0).n32(0);
   for (int i = 0; i < 16; ++i) t.n16(0);
@@ -153,8 +142,8 @@ TEST(XlatTest, EmptySearchTableFindsNothing) {
 }
 
 TEST(XlatTest, ScanSkipsNonTablesAndBrokenLinks) {
-  TempDir tmp;
-  const std::string first = tmp.sub("a"), second = tmp.sub("b"), third = tmp.sub("c");
+  kit::ScratchDir tmp;
+  const std::string first = subdir(tmp, "a"), second = subdir(tmp, "b"), third = subdir(tmp, "c");
   writeTypes(first, false);
   std::ofstream(first + "/short", std::ios::binary) << std::string("xlt!") + std::string(43, '\0');
   FileBuilder badMark(false);
@@ -197,8 +186,8 @@ TEST(XlatTest, ScanSkipsNonTablesAndBrokenLinks) {
 }
 
 TEST(XlatTest, DamagedFilesAreRefused) {
-  TempDir tmp;
-  const std::string dir = tmp.sub("d");
+  kit::ScratchDir tmp;
+  const std::string dir = subdir(tmp, "d");
   // A count far beyond the file: listed, but never half-loaded.
   FileBuilder huge(false);
   huge.header(2, 1).n16(2).n16(0).n32(0x40000000);
@@ -223,7 +212,7 @@ TEST(XlatTest, DamagedFilesAreRefused) {
 }
 
 TEST(XlatTest, WriterOutputReadsBack) {
-  TempDir tmp;
+  kit::ScratchDir tmp;
   const std::string path = tmp.path() + "/written.xlt";
   list<IDRecord> ids(1);
   const char* texts[] = {"a", "bc", "defg"};
