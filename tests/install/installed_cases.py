@@ -171,6 +171,14 @@ def cases(tools, inputs, out, scratch, root, check):
               "each character (%d, %d distinct)" % (len(line), len(set(line))) + said(rc, b"", e))
         rendered("tolgrin-outline", o)
 
+    def xlc(module, loader, x_locale, c_locale, text, compound, what):
+        """A converter module reached as Xlib's loader reaches it, with
+        Debian's X locale data: text to compound text and back."""
+        return (module, [tool("install_xlc_probe"), "/usr/ventwin/lib/X11/locale/common/%s.so" % module,
+                         loader, x_locale, c_locale, text.hex()], None, {"LOCPATH": tool("locales")},
+                expect("Xlib converts %s through %s and back" % (what, module), lambda o, e: o == (
+                    b"compoundText 0 %s\nmultiByte 0 %s\n" % (hexes(compound), hexes(text)))))
+
     def cs_client(rc, o, e):
         check(rc == 0 and o.decode().splitlines() == [
             "open kind=0x101 status=0 id=1 name=PLUG", "own status=0 answer=42", "keys status=0 interm=abc",
@@ -244,18 +252,10 @@ def cases(tools, inputs, out, scratch, root, check):
          {"LC_ALL": "zh_TW"},
          expect("the Chinese method commits 我 for hqi, with no user-defined candidates",
                 lambda o, e: 'A COMMIT "我"'.encode() in o and b"SELECT n=" not in o)),
-        ("tamvik", [tool("install_xlc_probe"), "/usr/ventwin/lib/X11/locale/common/tamvik.so",
-                    "_XtamvikLoader", "zh_CN.gbk", "zh_CN.GBK", b"a\xd6\xd0\x81\x40".hex()], None,
-         {"LOCPATH": tool("locales")},
-         expect("Xlib converts GBK through tamvik to its compound text, GB2312 apart, and back",
-                lambda o, e: o == b"compoundText 0 " + hexes(b"\x1b(Ba\x1b$(AVP\x1b%/2\x81\x40")
-                + b"\nmultiByte 0 " + hexes(b"a\xd6\xd0\x81\x40") + b"\n")),
-        ("tamlor", [tool("install_xlc_probe"), "/usr/ventwin/lib/X11/locale/common/tamlor.so",
-                    "_XlcHkbig5Loader", "zh_HK.big5hkscs", "zh_HK.BIG5-HKSCS", b"A\xa4\x40".hex()], None,
-         {"LOCPATH": tool("locales")},
-         expect("Xlib converts Big5 through tamlor to its compound text and back",
-                lambda o, e: o == b"compoundText 0 " + hexes(b"\x1b(BA\x1b%/2??VARNEL-BIG5-1\xa4\x40")
-                + b"\nmultiByte 0 " + hexes(b"A\xa4\x40") + b"\n")),
+        xlc("tamvik", "_XtamvikLoader", "zh_CN.gbk", "zh_CN.GBK", b"a\xd6\xd0\x81\x40",
+            b"\x1b(Ba\x1b$(AVP\x1b%/2\x81\x40", "GBK to its compound text, GB2312 apart,"),
+        xlc("tamlor", "_XlcHkbig5Loader", "zh_HK.big5hkscs", "zh_HK.BIG5-HKSCS", b"A\xa4\x40",
+            b"\x1b(BA\x1b%/2??VARNEL-BIG5-1\xa4\x40", "Big5 to its compound text"),
         ("cs-client", [tool("in_rpc_namespace.sh"), "sh", "-c", CS_CLIENT, "sh", tools, out], None,
          {"LC_ALL": "C"}, cs_client),
         ("dump", ["/usr/ccs/bin/dump", "-h", "/usr/lib/bresk.so"], None, {},
