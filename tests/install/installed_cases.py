@@ -57,8 +57,9 @@ env > "$BROVEL_RECORD.env"
 BOOKMARKS = b"<html>bookmarks of the installed browser</html>\n"
 
 # Files of the platform's other packages, laid over the system's paths:
-# (data, mode). A conversion server's per-locale files for the client and
-# its XDR plug-in, copied from the builds, and the browser's package.
+# (data, mode). The per-locale files a conversion server ships for the
+# client (its XDR plug-in is copied from the builds), and the browser's
+# package.
 PLATFORM_FILES = {
     "usr/lib/mrv/C/cstab": (b"PLUG 1\ndefault PLUG\n", 0o644),
     "usr/lib/mrv/C/PLUG/csdef": (b"RPC localhost 160002 21\n", 0o644),
