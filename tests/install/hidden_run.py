@@ -6,10 +6,12 @@ test outside to judge.
 Usage: hidden_run.py PLAN.json
 
 The plan: {"overlays": [[target, [lower dir, ...]], ...], "upper": dir,
-"hide": [dir, ...], "out": dir, "runs": [{"name", "argv", "env", "stdin"},
-...]}. An overlay shows the lower dirs stacked over the target; what is
+"hide": [dir, ...], "out": dir, "cwd": dir, "runs": [{"name", "argv", "env",
+"stdin"}, ...]}. An overlay shows the lower dirs stacked over the target; what is
 written there goes to a tmpfs mounted at "upper", which ends with the
-namespace. Each hidden dir becomes an empty read-only tmpfs. A mount that
+namespace. Each hidden dir becomes an empty read-only tmpfs; the commands
+run in "cwd", never in a hidden tree (whose files a working directory
+would still reach). A mount that
 fails exits 99 before any command runs."""
 import json
 import os
@@ -39,7 +41,8 @@ for run in plan["runs"]:
     stdin = open(run["stdin"], "rb").read() if run.get("stdin") else b""
     base = os.path.join(plan["out"], run["name"])
     try:
-        r = subprocess.run(run["argv"], input=stdin, env=run["env"], capture_output=True, timeout=120)
+        r = subprocess.run(run["argv"], input=stdin, env=run["env"], cwd=plan["cwd"], capture_output=True,
+                           timeout=120)
         results = (r.stdout, r.stderr, str(r.returncode).encode())
     except (OSError, subprocess.TimeoutExpired) as e:
         results = (b"", str(e).encode(), b"-1")

@@ -3,9 +3,10 @@ goes into a scratch root; in a private mount namespace that shows the root
 at the system's paths and hides the source and build trees, the README's
 "What a site writes" blocks run as they stand, and then a deliverable of
 each subsystem runs from the system's paths (installed_cases.py). The
-platform's stand-ins (the iconv, locale and engine frameworks, libhrv) are
-copied out of the builds beforehand, as the platform a deliverable finds in
-place. Nothing is written outside the scratch folder.
+platform's stand-ins (the iconv, locale and engine frameworks, libhrv, the
+model virtual machine, the test conversion server, the front ends that load
+the libraries) are copied out of the builds beforehand, as the platform a
+deliverable finds in place, with the files of the platform's other packages. Nothing is written outside the scratch folder.
 
 Usage: installed_run.py INSTALL_BUILD"""
 import json
@@ -60,16 +61,24 @@ def copy_platform(scratch):
     plugin_dir = os.path.join(tools, "root/usr/ventwin/lib/locale/zh.GBK/xim")
     for d in (lib, plugin_dir):
         os.makedirs(d)
-    for rel in ("platform/iconv/icvconv", "platform/mrv/mrvhost", "platform/xim/imvsrv"):
+    for rel in ("platform/iconv/icvconv", "platform/mrv/mrvhost", "platform/xim/imvsrv", "cs/cs_testserver"):
         shutil.copy(os.path.join(INSTALL_BUILD, rel), tools)
-    for rel in ("platform/xim/mrv/libmrv.so", "platform/hrv/libhrv.so"):
+    for rel in ("platform/xim/mrv/libmrv.so", "platform/hrv/libhrv.so", "platform/zvm/libzvmmodel.so"):
         shutil.copy(os.path.join(INSTALL_BUILD, rel), lib)
     shutil.copy(os.environ["KIT_TARGET_kit_locale_layer"], lib)
-    shutil.copy(os.environ["KIT_TARGET_install_locale_probe"], tools)
+    for probe in ("install_locale_probe", "install_xlc_probe", "install_morvane_probe"):
+        shutil.copy(os.environ["KIT_TARGET_" + probe], tools)
+    shutil.copy(os.path.join(SOURCE, "cs/tests/in_rpc_namespace.sh"), tools)
     shutil.copy(os.path.join(INSTALL_BUILD, "platform/xim/properties_ok/properties.so"), plugin_dir)
     shutil.copytree(os.path.join(INSTALL_BUILD, "xim-locale"), os.path.join(tools, "locales"))
-    for jar in ("fontdownload.jar", "nativescheck.jar"):
-        shutil.copy(os.path.join(INSTALL_BUILD, "java/tessel", jar), tools)
+    for jar in ("tessel/fontdownload.jar", "tessel/nativescheck.jar", "zvm/zentrivm.jar", "zvm/zvmmodel.jar",
+                "zvm/zvmcheck.jar"):
+        shutil.copy(os.path.join(INSTALL_BUILD, "java", jar), tools)
+    for rel, (data, mode) in installed_cases.PLATFORM_FILES.items():
+        write(os.path.join(tools, "root", rel), data, mode)
+    # The test server's XDR plug-in, where the client and the server look for it.
+    plugin = "usr/lib/mrv/C/PLUG/xdr.so"
+    shutil.copy(os.path.join(INSTALL_BUILD, "stage", plugin), os.path.join(tools, "root", plugin))
     return tools
 
 
@@ -125,7 +134,7 @@ try:
            "LD_LIBRARY_PATH": os.path.join(tools, "lib"), "LC_ALL": "C.UTF-8"}
     os.makedirs(env["HOME"])
     before = installed_cases.before_site(check)
-    cases = installed_cases.cases(tools, inputs, out, scratch, check)
+    cases = installed_cases.cases(tools, inputs, out, scratch, root, check)
 
     def runs_of(cases):
         return [{"name": name, "argv": argv, "stdin": stdin and os.path.join(inputs, stdin),
@@ -133,10 +142,10 @@ try:
     runs = runs_of(before) + [{"name": "site-%d" % (i + 1), "argv": ["sh", "-e", "-c", b], "env": env}
                               for i, b in enumerate(blocks)] + runs_of(cases)
     overlays = [[d, [p for p in (os.path.join(root, d[1:]), os.path.join(tools, "root", d[1:]))
-                     if os.path.isdir(p)] + [d]] for d in ("/usr", "/opt", "/etc")]
+                     if os.path.isdir(p)] + [d]] for d in ("/usr", "/opt", "/etc", "/var")]
     plan = os.path.join(scratch, "plan.json")
     write(plan, json.dumps({"overlays": overlays, "upper": upper, "hide": hidden, "out": out,
-                            "runs": runs}).encode())
+                            "cwd": scratch, "runs": runs}).encode())
     r = subprocess.run(["unshare", "--mount", "--propagation", "private", "--", sys.executable,
                         os.path.join(HERE, "hidden_run.py"), plan], capture_output=True, text=True, timeout=500)
     check(r.returncode == 0, "the private namespace shows the root and hides %s%s" % (
