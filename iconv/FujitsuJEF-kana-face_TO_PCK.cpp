@@ -15,14 +15,14 @@ constexpr unsigned kGeta = 0x81AC;  // stands for a kanji Shift-JIS lacks
 struct JefToPck {
   static constexpr int kShiftToSingle = -1;
 
-  static Step step(const std::uint8_t* in, std::size_t left, int mode) {
+  static Step step(const std::uint8_t* in, std::size_t left, int mode, icv::CharOut& out) {
     Step s;
     const unsigned b0 = in[0];
     if (ebcdic::take_shift(b0, jef::kShiftDouble, jef::kShiftSingle, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], s.out);
+      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);
@@ -31,16 +31,16 @@ struct JefToPck {
     s.used = 2;
     switch (c.kind) {
       case jef::Kind::kSpace:
-        s.out.put16(0x8140);
+        out.put16(0x8140);
         break;
       case jef::Kind::kX0208:
-        s.out.put16(jp::euc16_to_pck16(static_cast<std::uint16_t>(c.value)));
+        out.put16(jp::euc16_to_pck16(static_cast<std::uint16_t>(c.value)));
         break;
       case jef::Kind::kUserDefined:
-        udc::put_sjis(s.out, c.value);
+        udc::put_sjis(out, c.value);
         break;
       case jef::Kind::kTable:
-        s.out.put16(jef::is_x0208_entry(c.value) ? jp::euc16_to_pck16(static_cast<std::uint16_t>(c.value))
+        out.put16(jef::is_x0208_entry(c.value) ? jp::euc16_to_pck16(static_cast<std::uint16_t>(c.value))
                                                  : kGeta);
         break;
     }

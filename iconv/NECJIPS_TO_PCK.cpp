@@ -19,14 +19,14 @@ constexpr unsigned kGeta = 0x81AC;
 struct JipsToPck {
   static constexpr int kShiftToSingle = -1;
 
-  static Step step(const std::uint8_t* in, std::size_t left, int mode) {
+  static Step step(const std::uint8_t* in, std::size_t left, int mode, icv::CharOut& out) {
     Step s;
     const unsigned b0 = in[0];
     if (ebcdic::take_shift(b0, kShiftOut, kShiftIn, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], s.out);
+      ebcdic::put_single_pck(ebcdic::kEtoaKana[b0], out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);
@@ -36,20 +36,20 @@ struct JipsToPck {
       // 7-bit JIS X 0208; a second byte outside 0x21 to 0x7E would make a
       // malformed Shift-JIS character.
       if (!in_range(b1, 0x21, 0x7E)) return Step::fail(EILSEQ);
-      s.out.put16(jp::euc16_to_pck16(static_cast<std::uint16_t>(((b0 | 0x80) << 8) | (b1 | 0x80))));
+      out.put16(jp::euc16_to_pck16(static_cast<std::uint16_t>(((b0 | 0x80) << 8) | (b1 | 0x80))));
     } else if (in_range(b0, 0x74, 0x7E)) {
       if (!in_range(b1, 0x21, 0x7E)) return Step::fail(EILSEQ);
-      udc::put_sjis(s.out, (b0 - 0x74) * 94 + (b1 - 0x21));
+      udc::put_sjis(out, (b0 - 0x74) * 94 + (b1 - 0x21));
     } else if (in_range(b0, 0xE0, 0xFE)) {
       if (!in_range(b1, 0xA1, 0xFE)) return Step::fail(EILSEQ);
-      udc::put_sjis(s.out, (b0 - 0xE0) * 94 + (b1 - 0xA1) + 1034);
+      udc::put_sjis(out, (b0 - 0xE0) * 94 + (b1 - 0xA1) + 1034);
     } else if (in_range(b0, 0xA1, 0xD7)) {
       if (!in_range(b1, 0xA1, 0xFE)) return Step::fail(EILSEQ);
       unsigned entry = 0xFFFF;
       if (in_range(b0, jips_tables::kFirst, jips_tables::kLast))
         entry = jips_tables::kRows[b0 - jips_tables::kFirst][b1 - 0xA1];
       const bool x0208 = entry != 0xFFFF && (entry & 0x8080) == 0x8080;
-      s.out.put16(x0208 ? jp::euc16_to_pck16(static_cast<std::uint16_t>(entry)) : kGeta);
+      out.put16(x0208 ? jp::euc16_to_pck16(static_cast<std::uint16_t>(entry)) : kGeta);
     } else {
       return Step::fail(EILSEQ);
     }
