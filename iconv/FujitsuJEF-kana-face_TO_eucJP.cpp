@@ -13,14 +13,14 @@ using icv::Step;
 struct JefToEuc {
   static constexpr int kShiftToSingle = -1;  // writes nothing on reset
 
-  static Step step(const std::uint8_t* in, std::size_t left, int mode) {
+  static Step step(const std::uint8_t* in, std::size_t left, int mode, icv::CharOut& out) {
     Step s;
     const unsigned b0 = in[0];
     if (ebcdic::take_shift(b0, jef::kShiftDouble, jef::kShiftSingle, s)) return s;
     s.mode = mode;
     if (mode == icv::kSingleByte) {
       s.used = 1;
-      ebcdic::put_single_euc(ebcdic::kEtoaKana[b0], s.out);
+      ebcdic::put_single_euc(ebcdic::kEtoaKana[b0], out);
       return s;
     }
     if (left < 2) return Step::fail(EINVAL);
@@ -29,23 +29,23 @@ struct JefToEuc {
     s.used = 2;
     switch (c.kind) {
       case jef::Kind::kSpace:
-        s.out.put16(0xA1A1);
+        out.put16(0xA1A1);
         break;
       case jef::Kind::kX0208:
-        s.out.put16(c.value);
+        out.put16(c.value);
         break;
       case jef::Kind::kUserDefined:
-        udc::put_euc(s.out, c.value);
+        udc::put_euc(out, c.value);
         break;
       case jef::Kind::kTable:
         if (c.value == jef::kNoEntry) {
-          s.out.put16(0xA2AE);
+          out.put16(0xA2AE);
         } else if (jef::is_x0208_entry(c.value)) {
-          s.out.put16(c.value);
+          out.put16(c.value);
         } else {
-          s.out.put(0x8F);
-          s.out.put(c.value >> 8);
-          s.out.put((c.value & 0xFF) | 0x80);
+          out.put(0x8F);
+          out.put(c.value >> 8);
+          out.put((c.value & 0xFF) | 0x80);
         }
         break;
     }

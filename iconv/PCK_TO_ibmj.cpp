@@ -28,16 +28,16 @@ bool valid_trail(unsigned b) { return in_range(b, 0x40, 0x7E) || in_range(b, 0x8
 struct PckToIbm {
   static constexpr int kShiftToSingle = kShiftIn;
 
-  static Step step(const std::uint8_t* in, std::size_t left, int mode) {
+  static Step step(const std::uint8_t* in, std::size_t left, int mode, icv::CharOut& out) {
     Step s;
     const unsigned b0 = in[0];
     if (b0 <= 0x7F || in_range(b0, 0xA1, 0xDF)) {
       s.used = 1;
-      if (mode == icv::kDoubleByte) s.out.put(kShiftIn);
+      if (mode == icv::kDoubleByte) out.put(kShiftIn);
       s.mode = icv::kSingleByte;
       const unsigned e = ebcdic::kAtoeLatin[b0];
       // SO and SI in the text would switch the reader's mode: substitute them.
-      s.out.put(e == ebcdic::kNo || e == kShiftOut || e == kShiftIn ? kSubstitute : e);
+      out.put(e == ebcdic::kNo || e == kShiftOut || e == kShiftIn ? kSubstitute : e);
       return s;
     }
     if (b0 == 0x80 || b0 == 0xA0 || b0 >= 0xFD) return Step::fail(EILSEQ);
@@ -45,16 +45,16 @@ struct PckToIbm {
     const unsigned b1 = in[1];
     if (!valid_trail(b1)) return Step::fail(EILSEQ);
     s.used = 2;
-    if (mode == icv::kSingleByte) s.out.put(kShiftOut);
+    if (mode == icv::kSingleByte) out.put(kShiftOut);
     s.mode = icv::kDoubleByte;
     if (in_range(b0, 0xF0, 0xF9)) {
       const unsigned n = (b0 - 0xF0) * 188 + (b1 - 0x40) - (b1 >= 0x80 ? 1 : 0);
-      s.out.put(n / 190 + 0x69);
-      s.out.put(n % 190 + 0x41);
+      out.put(n / 190 + 0x69);
+      out.put(n % 190 + 0x41);
     } else {
       const int row = kRowOf[b0];
       const unsigned code = row < 0 ? 0xFFFF : ibm_tables::kPckRows[row][b1 - 0x40];
-      s.out.put16(code == 0xFFFF ? kGeta : code);
+      out.put16(code == 0xFFFF ? kGeta : code);
     }
     return s;
   }

@@ -16,8 +16,7 @@ namespace ebcdic {
 // consumes the byte and writes nothing.
 inline bool take_shift(unsigned b0, unsigned to_double, unsigned to_single, icv::Step& s) {
   if (b0 != to_double && b0 != to_single) return false;
-  s.used = 1;
-  s.mode = b0 == to_double ? icv::kDoubleByte : icv::kSingleByte;
+  s = icv::Step::took(1, b0 == to_double ? icv::kDoubleByte : icv::kSingleByte);
   return true;
 }
 

@@ -21,32 +21,44 @@ struct icv_shift_state {
   int mode = kSingleByte;
 };
 
-// The bytes one input character turns into (shift byte included).
+// Where a step writes the bytes its character turns into (shift byte
+// included): straight into the caller's buffer while it has room for the
+// longest character, else into a scratch buffer the frame copies from once
+// it knows the bytes fit.
 class CharOut {
  public:
-  void put(unsigned b) { bytes_[size_++] = static_cast<std::uint8_t>(b); }
+  static constexpr std::size_t kMaxBytes = 8;
+
+  explicit CharOut(std::uint8_t* to) : start_(to), at_(to) {}
+  void put(unsigned b) { *at_++ = static_cast<std::uint8_t>(b); }
   void put16(unsigned code) {
-    put(code >> 8);
-    put(code & 0xFF);
+    at_[0] = static_cast<std::uint8_t>(code >> 8);
+    at_[1] = static_cast<std::uint8_t>(code & 0xFF);
+    at_ += 2;
   }
-  const std::uint8_t* data() const { return bytes_; }
-  std::size_t size() const { return size_; }
+  std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
  private:
-  std::uint8_t bytes_[8] = {};
-  std::size_t size_ = 0;
+  std::uint8_t* start_;
+  std::uint8_t* at_;
 };
 
-// What a step made of the character at the front of the input.
+// What a step made of the character at the front of the input; its bytes
+// went to the CharOut it was given. A step that fails has written nothing.
 struct Step {
   int error = 0;          // 0, EINVAL or EILSEQ
   std::size_t used = 0;   // input bytes of the character
   int mode = kSingleByte; // shift state after the character
-  CharOut out;
 
   static Step fail(int err) {
     Step s;
     s.error = err;
+    return s;
+  }
+  static Step took(std::size_t used, int mode) {
+    Step s;
+    s.used = used;
+    s.mode = mode;
     return s;
   }
 };
@@ -54,7 +66,7 @@ struct Step {
 inline constexpr bool in_range(unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 
 // Converter: struct with
-//   static Step step(const std::uint8_t* in, std::size_t left, int mode);
+//   static Step step(const std::uint8_t* in, std::size_t left, int mode, CharOut& out);
 //   static constexpr int kShiftToSingle;  // byte a reset writes, or -1
 template <typename Converter>
 std::size_t convert(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, std::size_t* outleft) {
@@ -85,25 +97,33 @@ std::size_t convert(void* cd, char** inbuf, std::size_t* inleft, char** outbuf, 
   std::size_t inLeft = inleft ? *inleft : 0;
   auto* out = haveOut ? reinterpret_cast<std::uint8_t*>(*outbuf) : nullptr;
   std::size_t outLeft = haveOut ? *outleft : 0;
+  int mode = st->mode;
 
   int error = 0;
+  std::uint8_t scratch[CharOut::kMaxBytes];
   while (inLeft > 0) {
-    Step s = Converter::step(in, inLeft, st->mode);
+    const bool roomy = outLeft >= CharOut::kMaxBytes;
+    CharOut chars(roomy ? out : scratch);
+    const Step s = Converter::step(in, inLeft, mode, chars);
     if (s.error) {
       error = s.error;
       break;
     }
-    if (s.out.size() > outLeft) {
-      error = E2BIG;
-      break;
+    const std::size_t written = chars.size();
+    if (!roomy) {
+      if (written > outLeft) {
+        error = E2BIG;
+        break;
+      }
+      if (written) std::memcpy(out, scratch, written);
     }
-    if (s.out.size()) std::memcpy(out, s.out.data(), s.out.size());
-    out += s.out.size();
-    outLeft -= s.out.size();
+    out += written;
+    outLeft -= written;
     in += s.used;
     inLeft -= s.used;
-    st->mode = s.mode;
+    mode = s.mode;
   }
+  st->mode = mode;
 
   *inbuf = reinterpret_cast<char*>(const_cast<std::uint8_t*>(in));
   if (inleft) *inleft = inLeft;

@@ -27,7 +27,7 @@ struct Code {
 };
 
 // The JEF double-byte code b0 b1.
-inline Code classify(unsigned b0, unsigned b1) {
+constexpr Code classify(unsigned b0, unsigned b1) {
   Code c;
   if (b0 == 0x40) {
     if (b1 != 0x40) c.error = EILSEQ;

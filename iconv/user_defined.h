@@ -26,17 +26,15 @@ inline void put_euc(icv::CharOut& out, unsigned n) {
   out.put(n % 94 + 0xA1);
 }
 
-// Writes user-defined character n in Shift-JIS; 0x81AC when out of room.
-inline void put_sjis(icv::CharOut& out, unsigned n) {
-  if (n >= kTotal) {
-    out.put16(0x81AC);
-    return;
-  }
+// User-defined character n in Shift-JIS; 0x81AC when out of room.
+constexpr unsigned sjis_code(unsigned n) {
+  if (n >= kTotal) return 0x81AC;
   unsigned trail = n % 188 + 0x40;
   if (trail > 0x7E) ++trail;  // Shift-JIS trails skip 0x7F
-  out.put(n / 188 + 0xF0);
-  out.put(trail);
+  return (n / 188 + 0xF0) << 8 | trail;
 }
+
+inline void put_sjis(icv::CharOut& out, unsigned n) { out.put16(sjis_code(n)); }
 
 }  // namespace udc
 
