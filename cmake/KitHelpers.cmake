@@ -23,7 +23,9 @@ function(_kit_test_environment out)
   set(env
     "KIT_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     "KIT_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    "KIT_STAGE_DIR=${KIT_STAGE_DIR}")
+    "KIT_STAGE_DIR=${KIT_STAGE_DIR}"
+    # The scripts' imports leave no byte code in the source tree.
+    "PYTHONDONTWRITEBYTECODE=1")
   if(KIT_SANITIZE)
     list(APPEND env "KIT_SANITIZE=1")
   endif()

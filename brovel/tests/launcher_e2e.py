@@ -5,8 +5,12 @@ of its own, a gencat catalogue, and an Xvfb server of the test's own (with a
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testing"))
+from private_mount import seen_at  # noqa: E402
 
 BROVEL = os.environ["KIT_TARGET_brovel"]
 PROBE = os.environ["KIT_TARGET_brovel_session_probe"]
@@ -40,15 +44,6 @@ def free_display_number():
                 and "@/tmp/.X11-unix/X%d\n" % n not in sockets:
             return n
     raise RuntimeError("no free display number")
-
-
-def with_private_tmp(tmp, command):
-    """The command run with `tmp` as its /tmp, in a mount namespace of its own:
-    an X server keeps its lock file and socket folder there, and clients
-    reach it through its abstract socket. A failed mount exits 99."""
-    user = [] if os.geteuid() == 0 else ["--map-root-user"]
-    return ["unshare", "--mount", "--propagation", "private", *user, "--",
-            "sh", "-c", 'mount --bind "$1" /tmp || exit 99; shift; exec "$@"', "sh", tmp, *command]
 
 
 class Launcher(unittest.TestCase):
@@ -163,8 +158,10 @@ class Launcher(unittest.TestCase):
         tmp = os.path.join(self.base, "tmp")
         os.makedirs(tmp)
         os.chmod(tmp, 0o1777)
-        xvfb = subprocess.Popen(with_private_tmp(tmp, ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
-                                                       "-screen", "0", "640x480x8"]),
+        # The X server keeps its lock file and socket folder in a /tmp of its
+        # own; clients reach it through its abstract socket.
+        xvfb = subprocess.Popen(seen_at(tmp, "/tmp") + ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp",
+                                                      "-screen", "0", "640x480x8"],
                                 pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         try:

@@ -9,7 +9,6 @@ import subprocess
 import sys
 import tempfile
 
-sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(__file__))
 from installroot import Report, install, installed_files  # noqa: E402
 

@@ -18,7 +18,6 @@ import subprocess
 import sys
 import tempfile
 
-sys.dont_write_bytecode = True  # nothing of ours left in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ["KIT_SOURCE_DIR"]
 sys.path.insert(0, HERE)

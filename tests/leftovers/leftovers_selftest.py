@@ -11,6 +11,9 @@ import threading
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testing"))
+from private_mount import seen_at  # noqa: E402
+
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "leftovers.py")
 INSIDE = "LEFTOVERS_SELFTEST_TMP"
 
@@ -20,10 +23,7 @@ def in_private_tmp():
     tmp = tempfile.mkdtemp(prefix="leftovers-selftest-")
     try:
         os.chmod(tmp, 0o1777)
-        user = [] if os.geteuid() == 0 else ["--map-root-user"]
-        return subprocess.run(["unshare", "--mount", "--propagation", "private", *user, "--",
-                               "sh", "-c", 'mount --bind "$1" /tmp || exit 99; shift; exec "$@"', "sh", tmp,
-                               sys.executable, os.path.abspath(__file__)],
+        return subprocess.run(seen_at(tmp, "/tmp") + [sys.executable, os.path.abspath(__file__)],
                               env=dict(os.environ, **{INSIDE: identity(tmp)})).returncode
     finally:
         shutil.rmtree(tmp, ignore_errors=True)

@@ -11,6 +11,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testing"))
+from private_mount import seen_at  # noqa: E402
+
 # The names, as folders holding a file: a test that writes, removes or
 # makes one of them no longer passes, or is caught changing the folder.
 TAKEN = ["x0", "x1", "x2", "x3", "x4", "x5", "x6", "x71", "x72", "zh_keybind", "zh_keybind_special",
@@ -38,9 +41,7 @@ def run_with_taken_names(binary):
         before = listing(tmp)
         env = {k: v for k, v in os.environ.items() if k not in ("TMPDIR", "TEST_TMPDIR")}
         env["HOME"] = home
-        user = [] if os.geteuid() == 0 else ["--map-root-user"]
-        run = subprocess.run(["unshare", "--mount", "--propagation", "private", *user, "--",
-                              "sh", "-c", 'mount --bind "$1" /tmp || exit 99; shift; exec "$@"', "sh", tmp, binary],
+        run = subprocess.run(seen_at(tmp, "/tmp") + [binary],
                              cwd=os.path.dirname(binary), env=env, capture_output=True, text=True, timeout=600)
         failures = []
         if run.returncode != 0:

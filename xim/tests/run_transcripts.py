@@ -22,6 +22,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "testing"))
+from private_mount import seen_at  # noqa: E402
+
 BINARY = os.environ["KIT_BINARY_DIR"]
 STAGE = os.environ["KIT_STAGE_DIR"]
 ENGINE_DIR = os.path.join(STAGE, "usr/ventwin/lib/locale/zh.GBK/xim")
@@ -44,14 +47,6 @@ def engine_dir_copy(copy, directives, script_dir):
         open(os.path.join(copy, "hotkey.dat"), "wb").write(hotkey.decode("utf-8").encode("gbk"))
 
 
-def seen_in_place_of(copy, target):
-    """The command prefix that runs a program with `copy` shown at `target`.
-    A failed mount exits 99 before the program starts."""
-    user = [] if os.geteuid() == 0 else ["--map-root-user"]
-    return ["unshare", "--mount", "--propagation", "private", *user, "--",
-            "sh", "-c", 'mount --bind "$1" "$2" || exit 99; shift 2; exec "$@"', "sh", copy, target]
-
-
 def play(engine, script_path):
     directives = {"plugin": "ok", "locale": "zh_CN.GBK"}
     lines = open(script_path, encoding="utf-8").read().splitlines()
@@ -70,7 +65,7 @@ def play(engine, script_path):
                    LC_ALL=directives["locale"])
         copy = os.path.join(scratch, "xim")
         engine_dir_copy(copy, directives, script_dir)
-        run = subprocess.run(seen_in_place_of(copy, ENGINE_DIR)
+        run = subprocess.run(seen_at(copy, ENGINE_DIR)
                              + [os.path.join(BINARY, "platform/xim/imvsrv"), engine, script_path],
                              env=env, capture_output=True, timeout=120)
     out = run.stdout.decode("utf-8", "replace").replace("\a", "<BEL>")

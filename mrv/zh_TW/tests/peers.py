@@ -12,9 +12,8 @@ planes the method's tables reach.  The data sets follow other sources, so
 a share of variant codes and readings is expected: the shares are printed,
 and each comparison must agree above its floor (recall and precision).
 
-The ibus and scim tables are taken from their Debian packages with apt-get
-download and dpkg-deb -x (installing them would pull in all of ibus and of
-scim).
+The ibus and scim tables are taken out of their Debian packages without
+installing them (that would pull in all of ibus and of scim).
 
 Usage: peers.py HOST METHOD_DIR LOCALE_DIR WORK_DIR
 """
@@ -28,9 +27,13 @@ import sys
 import tempfile
 
 HOST, METHOD, LOCALES, WORK = sys.argv[1:5]
-PACKAGES = ["ibus-table-cangjie3", "ibus-table-quick-classic", "ibus-table-cns11643", "scim-tables-zh"]
-TABLES = os.path.join(WORK, "root", "usr", "share", "ibus-table", "tables")
-SCIM_ZHUYIN = os.path.join(WORK, "root", "usr", "share", "scim", "tables", "ZhuYin.bin")
+# The packages and the files each gives, taken out by the build's own fetcher.
+FETCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "mrv",
+                       "fetch_deb_files.sh")
+PACKAGES = [("ibus-table-cangjie3", "cangjie3.db"), ("ibus-table-quick-classic", "quick-classic.db"),
+            ("ibus-table-cns11643", "cns11643.db"), ("scim-tables-zh", "ZhuYin.bin")]
+TABLES = os.path.join(WORK, "tables")
+SCIM_ZHUYIN = os.path.join(TABLES, "ZhuYin.bin")
 # The standard zhuyin keyboard: initials, medials, finals, tone keys.
 INITIAL_KEYS, MEDIAL_KEYS, FINAL_KEYS = "1qaz2wsxedcrfv5tgbyhn", "ujm", "8ik,9ol.0p;/-"
 TONE_KEYS = " 6347"
@@ -38,15 +41,9 @@ RECORD = re.compile(r'"((?:[^"\\]|\\.)*)" \[([0-9a-f ]*)\]')
 
 
 def fetch_tables():
-    if all(os.path.exists(os.path.join(TABLES, n + ".db"))
-           for n in ("cangjie3", "quick-classic", "cns11643")) and os.path.exists(SCIM_ZHUYIN):
-        return
-    os.makedirs(WORK, exist_ok=True)
-    subprocess.run(["apt-get", "download", *PACKAGES], cwd=WORK, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
-    for name in os.listdir(WORK):
-        if name.endswith(".deb"):
-            subprocess.run(["dpkg-deb", "-x", name, "root"], cwd=WORK, check=True)
+    for package, name in PACKAGES:
+        if not os.path.exists(os.path.join(TABLES, name)):
+            subprocess.run(["/bin/sh", FETCHER, package, TABLES, name], check=True, timeout=240)
 
 
 def cns_planes_1_to_3(chars):

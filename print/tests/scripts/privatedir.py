@@ -4,6 +4,10 @@ that what a test writes there never reaches the tests that run beside it."""
 import os
 import shutil
 import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "testing"))
+from private_mount import seen_at  # noqa: E402
 
 
 class PrivateDir:
@@ -39,7 +43,4 @@ class PrivateDir:
     def wrapper(self):
         """The command prefix that runs a program with the scratch copy in place.
         A failed mount exits 99 before the program starts."""
-        user = [] if os.geteuid() == 0 else ["--map-root-user"]
-        return ["unshare", "--mount", "--propagation", "private", *user, "--",
-                "sh", "-c", 'mount --bind "$1" "$2" || exit 99; shift 2; exec "$@"', "sh",
-                self.scratch, self.target]
+        return seen_at(self.scratch, self.target)
