@@ -179,7 +179,7 @@ TEST_F(BufFileTest, RefusedStreamsCloseTheirDescriptor) {
 TEST_F(BufFileTest, SpecialFilesAreRefused) {
   alarm(10);
   for (const char* suffix : {".pcf", ".pcf.Z"})
-    for (const std::string& path : printtest::specialFiles(dir, suffix))
+    for (const std::string& path : printtest::nonRegularFiles(dir, suffix))
       EXPECT_EQ(FontFileOpen(path.c_str()), nullptr) << path;
   alarm(0);
 }

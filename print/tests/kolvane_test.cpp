@@ -126,7 +126,7 @@ TEST_F(CodeFileTest, ParseAndRefusal) {
   ThaiLayout missing(options);
   EXPECT_EQ(missing.read_codefile(dir + "/none"), kCodeFileError);
   alarm(10);
-  for (const std::string& path : printtest::specialFiles(dir)) {
+  for (const std::string& path : printtest::nonRegularFiles(dir)) {
     ThaiLayout special(options);
     EXPECT_EQ(special.read_codefile(path), kCodeFileError) << path;
   }

@@ -49,10 +49,10 @@ inline std::string scratchDir(const std::string& name) {
 // A FIFO without a writer and a link to /dev/zero, made in `dir`: a reader
 // handed either must fail at once, as for a missing file (tests run it
 // under an alarm, which ends a hang).
-inline std::vector<std::string> specialFiles(const std::string& dir, const std::string& suffix = "") {
+inline std::vector<std::string> nonRegularFiles(const std::string& dir, const std::string& suffix = "") {
   const std::string fifo = dir + "/fifo" + suffix, zero = dir + "/zero" + suffix;
   if (::mkfifo(fifo.c_str(), 0600) != 0 || ::symlink("/dev/zero", zero.c_str()) != 0)
-    throw std::runtime_error("cannot make special files in " + dir);
+    throw std::runtime_error("cannot make a FIFO and a device link in " + dir);
   return {fifo, zero};
 }
 

@@ -215,7 +215,7 @@ TEST_F(TtfTest, LoadStatuses) {
   TrueTypeOutlines missing;
   EXPECT_EQ(missing.LoadSrcTTFFileInit((dir + "/none.ttf").c_str()), kCannotOpen);
   alarm(10);
-  for (const std::string& path : printtest::specialFiles(dir, ".ttf")) {
+  for (const std::string& path : printtest::nonRegularFiles(dir, ".ttf")) {
     TrueTypeOutlines special;
     EXPECT_EQ(special.LoadSrcTTFFileInit(path.c_str()), kCannotOpen) << path;
   }

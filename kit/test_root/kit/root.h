@@ -1,7 +1,7 @@
 /* The build's root header as test programs see it: a test that compiles a
    component's sources with this folder first on its include path finds the
    system's fixed paths under the scratch root its $KIT_TEST_ROOT names, so
-   it can place special files there without touching the staging tree. */
+   it can place FIFOs and devices there without touching the staging tree. */
 #ifndef KIT_ROOT_H
 #define KIT_ROOT_H
 

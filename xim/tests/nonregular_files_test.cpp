@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char kXimDir[] = "/usr/ventwin/lib/locale/zh.GBK/xim";
 
-class SpecialFiles : public ::testing::Test {
+class NonRegularFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(root_ + kXimDir + "/data");
@@ -46,14 +46,14 @@ class SpecialFiles : public ::testing::Test {
   std::string at(const std::string& path) const { return root_ + path; }
   void fifo(const std::string& path) const { ASSERT_EQ(mkfifo(at(path).c_str(), 0600), 0) << path; }
   void zero(const std::string& path) const { ASSERT_EQ(symlink("/dev/zero", at(path).c_str()), 0) << path; }
-  const kit::ScratchDir scratch_{"xim-special-files"};
+  const kit::ScratchDir scratch_{"xim-nonregular-files"};
   const std::string root_ = scratch_.path();
   std::string saved_home_;
 };
 
 // A FIFO or /dev/zero as the user's IM.prop: the system file's settings
 // still apply.
-TEST_F(SpecialFiles, UserPropertyFileActsAsMissing) {
+TEST_F(NonRegularFiles, UserPropertyFileActsAsMissing) {
   const std::string system = std::string(kXimDir) + "/IM.prop";
   std::ofstream(at(system)) << "heading\n\"Zhu Yin\" \"pageup\" \"[\"\n";
   setenv("HOME", at("/home").c_str(), 1);
@@ -72,7 +72,7 @@ TEST_F(SpecialFiles, UserPropertyFileActsAsMissing) {
   EXPECT_EQ(xim::read_property_file("Zhu Yin", true), -1);
 }
 
-TEST_F(SpecialFiles, CodeTableIsNotLoaded) {
+TEST_F(NonRegularFiles, CodeTableIsNotLoaded) {
   fifo("/t.ct");
   zero("/z.ct");
   xim::CodeTable table;
@@ -81,7 +81,7 @@ TEST_F(SpecialFiles, CodeTableIsNotLoaded) {
 }
 
 // hotkey.dat, then the table it names: each refused with its message.
-TEST_F(SpecialFiles, HotkeyFileAndItsTable) {
+TEST_F(NonRegularFiles, HotkeyFileAndItsTable) {
   const std::string hotkey = std::string(kXimDir) + "/hotkey.dat";
   fifo(hotkey);
   xim::SessionBuffer b{};
@@ -98,7 +98,7 @@ TEST_F(SpecialFiles, HotkeyFileAndItsTable) {
 }
 
 // A FIFO as U_G.MAP: no map, so every code gives "0000".
-TEST_F(SpecialFiles, UnicodeMapIsMissing) {
+TEST_F(NonRegularFiles, UnicodeMapIsMissing) {
   fifo(std::string(kXimDir) + "/data/U_G.MAP");
   EXPECT_FALSE(xim::read_U_G_table());
   char digits[] = "4E00";

@@ -39,12 +39,12 @@ class FilterConfig : public ::testing::Test {
   }
   // Runs `check` with `name` in the files folder as a FIFO, then as a link
   // to /dev/zero, each time with fresh messages.
-  void eachSpecialConfig(const std::string& name, const std::function<void(const std::string&)>& check) {
+  void eachNonRegularConfig(const std::string& name, const std::function<void(const std::string&)>& check) {
     const std::string config = files + "/" + name;
-    for (const std::string& special : printtest::specialFiles(files)) {
-      SCOPED_TRACE(special);
+    for (const std::string& nonregular : printtest::nonRegularFiles(files)) {
+      SCOPED_TRACE(nonregular);
       std::remove(config.c_str());
-      ASSERT_EQ(std::rename(special.c_str(), config.c_str()), 0);
+      ASSERT_EQ(std::rename(nonregular.c_str(), config.c_str()), 0);
       std::fclose(messages);
       messages = std::tmpfile();
       check(config);
@@ -55,7 +55,7 @@ class FilterConfig : public ::testing::Test {
 };
 
 TEST_F(FilterConfig, EucFilterFallsBackToItsBuiltInFonts) {
-  eachSpecialConfig("euc.ps.conf", [this](const std::string&) {
+  eachNonRegularConfig("euc.ps.conf", [this](const std::string&) {
     pfont::StringSink out;
     penvraps::EucFilter filter("C", penvraps::FilterName{"euc", "ps"}, out, messages);
     filter.read_config();
@@ -64,7 +64,7 @@ TEST_F(FilterConfig, EucFilterFallsBackToItsBuiltInFonts) {
 }
 
 TEST_F(FilterConfig, EpsonFilterCannotOpenIt) {
-  eachSpecialConfig("cns.epson.conf", [this](const std::string& config) {
+  eachNonRegularConfig("cns.epson.conf", [this](const std::string& config) {
     pfont::StringSink out;
     epson::EpsonFilter filter(epson::EpsonName{"cns", "epson"}, out, messages);
     EXPECT_FALSE(filter.read_config());
