@@ -31,17 +31,17 @@ int PrinterNetwork::connectSocket(int fd, const sockaddr_in& address) {
 
 namespace {
 
-// Waits until the socket is ready for the given events; false with errno
-// (ETIMEDOUT when the wait ran out).
-bool waitFor(int fd, short events, int timeoutSeconds) {
+// Waits until the socket is ready for one of the given events and returns
+// the events that came; 0 with errno (ETIMEDOUT when the wait ran out).
+short waitFor(int fd, short events, int timeoutSeconds) {
   pollfd p{fd, events, 0};
   int ready = ::poll(&p, 1, timeoutSeconds * 1000);
-  if (ready < 0) return false;
+  if (ready < 0) return 0;
   if (ready == 0) {
     errno = ETIMEDOUT;
-    return false;
+    return 0;
   }
-  return true;
+  return p.revents;
 }
 
 }  // namespace
@@ -52,14 +52,9 @@ bool waitFor(int fd, short events, int timeoutSeconds) {
 // full has ended the job (an error stopped it): the data would never be
 // read, and the send fails as on a closed connection.
 ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length, int timeoutSeconds) {
-  pollfd p{fd, POLLOUT | POLLRDHUP, 0};
-  int ready = ::poll(&p, 1, timeoutSeconds * 1000);
-  if (ready < 0) return -1;
-  if (ready == 0) {
-    errno = ETIMEDOUT;
-    return -1;
-  }
-  if (!(p.revents & POLLOUT)) {
+  const short ready = waitFor(fd, POLLOUT | POLLRDHUP, timeoutSeconds);
+  if (ready == 0) return -1;
+  if (!(ready & POLLOUT)) {
     errno = EPIPE;
     return -1;
   }
@@ -69,7 +64,7 @@ ssize_t PrinterNetwork::sendBytes(int fd, const void* data, size_t length, int t
 void PrinterNetwork::shutdownSending(int fd) { ::shutdown(fd, SHUT_WR); }
 
 ssize_t PrinterNetwork::receiveBytes(int fd, void* data, size_t length, int timeoutSeconds) {
-  if (!waitFor(fd, POLLIN, timeoutSeconds)) return -1;
+  if (waitFor(fd, POLLIN, timeoutSeconds) == 0) return -1;
   return ::recv(fd, data, length, 0);
 }
 
